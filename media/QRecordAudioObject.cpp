@@ -37,25 +37,42 @@ constexpr int64_t kAheadSlackUs = 20'000;
 constexpr int64_t kMaxEarlyUs = 5'000'000;
 // A device's clock is never exactly the machine's (a null output of the sound server
 // runs a tenth of a millisecond a second fast): the device's own time, its frames counted
-// from an anchor, is followed to the moments the packets were captured. Each window of
-// this length, the mean of how far the packets were found from the device's time tells
-// how far that time is off, and both the offset and the rate at which it grows are
-// corrected by a part of it: a loop that keeps up with a steady drift without lagging
-// behind it, and leaves a single packet's jitter out.
+// from an anchor, is followed to the moments the packets were captured. Those moments
+// swing by tens of milliseconds with how the reads fall against the server's blocks, and
+// a delay only ever makes a packet look later: each window of kClockWindowUs gives one
+// figure, how far its least delayed packets (the fifth lowest, kLowShare) lay from the
+// device's time, plus the spread usually found between that and the window's mean (so
+// that the clock stands where the packets lie on the whole, the spread learnt over many
+// windows, kSpreadGain). The offset is drawn to that figure by kOffsetGain a window; the
+// rate is the slope of the low figures over the last kRateWindows windows, taken once it
+// is known to within kRateTrust (a steady source in a few seconds, a server that hands
+// out its sound in blocks in a few more): a device's clock runs off by tens to hundreds of
+// ppm and changes slowly, and a rate read from a few jittery windows bends the pitch.
 constexpr int64_t kClockWindowUs = 1'000'000;
 constexpr double kOffsetGain = 0.25;
-constexpr double kRateGain = 0.01;
-// Packets this far from the followed clock start it anew (sound the device lost, or
-// handed out late or early).
+constexpr double kSpreadGain = 0.02;
+constexpr size_t kLowShare = 5;
+constexpr size_t kRateWindows = 30;
+constexpr size_t kRateLeastWindows = 4;
+constexpr double kRateTrust = 20e-6;
+constexpr double kMaxRate = 0.002;
+// Packets further off the least delayed ones than kGapAfterUs (below: sound handed out
+// early or twice; over: sound the device lost) start the followed clock anew, and so do
+// packets over them by kClockJumpUs for kClockLateForUs on end: a burst of late reads
+// does not.
 constexpr int64_t kClockJumpUs = 20'000;
+constexpr int64_t kClockLateForUs = 250'000;
 // The sound handed on is stamped one packet after the other at the device's rate as the
 // clock found it. Once it is more than kPullBandUs off the clock's moment, it is drawn
-// toward it by what lies beyond over kPullSpanUs, by at most kMaxPull: the recorder
-// stretches or shrinks the sound by as much, smoothly, never by leaving out or doubling
-// a sample. Within the band the clock's jitter from one window to the next does not
-// reach the sound's pitch.
+// toward it by what lies beyond over kPullSpanUs: by at most kGentlePull while it is
+// within kGentleBandUs (a start placed by a clock still young, the clock's own jitter: a
+// tone keeps its pitch to a few hundredths of a per cent), by up to kMaxPull beyond. The
+// recorder stretches or shrinks the sound by as much, smoothly, never by leaving out or
+// doubling a sample.
 constexpr int64_t kPullBandUs = 250;
 constexpr double kPullSpanUs = 1'000'000;
+constexpr int64_t kGentleBandUs = 5'000;
+constexpr double kGentlePull = 50e-6;
 constexpr double kMaxPull = 0.002;
 // How far the device's clock may put a packet from the end of the sound before it and
 // still be jitter: packets come in bursts (the server's fragments, the capture's poll, a
@@ -437,6 +454,60 @@ void QRecordAudioObject::continueRun(int64_t stampUs, int frames, double stretch
     m_nextTimestampUs = int64_t(std::llround(m_nextExactUs));
 }
 
+void QRecordAudioObject::forgetDeviceClock() {
+    m_clockKnown = false;
+    m_clockRate = 0;
+    m_clockHistory.clear();
+    m_clockSpreadUs = 0;
+    m_clockSpreads = 0;
+}
+
+int64_t QRecordAudioObject::lowFound() {
+    // Not the least itself: a source can hand out one packet of each block far off the
+    // others (the first of a stretch handed out ahead of time).
+    auto low = m_clockWindowFound.begin() + std::ptrdiff_t(m_clockWindowFound.size() / kLowShare);
+    std::nth_element(m_clockWindowFound.begin(), low, m_clockWindowFound.end());
+    return *low;
+}
+
+void QRecordAudioObject::learnRate(int64_t atUs, double offsetUs) {
+    m_clockHistory.emplace_back(double(atUs), offsetUs);
+    if (m_clockHistory.size() > kRateWindows) {
+        m_clockHistory.erase(m_clockHistory.begin());
+    }
+    const size_t n = m_clockHistory.size();
+    if (n < kRateLeastWindows) {
+        return;
+    }
+    // The least-squares slope, and how far off it can be from how far the figures lie
+    // from their line.
+    double meanX = 0;
+    double meanY = 0;
+    for (const auto& [x, y] : m_clockHistory) {
+        meanX += x / double(n);
+        meanY += y / double(n);
+    }
+    double xx = 0;
+    double xy = 0;
+    for (const auto& [x, y] : m_clockHistory) {
+        xx += (x - meanX) * (x - meanX);
+        xy += (x - meanX) * (y - meanY);
+    }
+    if (xx <= 0) {
+        return;
+    }
+    const double slope = xy / xx;
+    double squares = 0;
+    for (const auto& [x, y] : m_clockHistory) {
+        const double off = y - meanY - slope * (x - meanX);
+        squares += off * off;
+    }
+    const double uncertainty = std::sqrt(squares / double(n - 2) / xx);
+    if (uncertainty <= kRateTrust) {
+        m_clockRate = std::clamp(slope, -kMaxRate, kMaxRate);
+    }
+}
+
 int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t readAtUs) {
     // The packet's first frame was captured at least as long before it was read as the
     // source held (by the machine's clock: the source's own age figure follows the
@@ -451,32 +522,82 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     const bool holdsFuture = packet.bufferedFrames - packet.backlogFrames > nearFrames;
     const int held = packet.bufferedFrames > 0 && !holdsFuture ? packet.bufferedFrames : packet.backlogFrames;
     const int backlog = std::max(held, packet.frameCount);
-    const int64_t capturedUs = readAtUs - framesToUs(backlog, m_format.sampleRateHz);
-    int64_t deviceUs = m_clockAnchorUs + framesToUs(m_clockFrames, m_format.sampleRateHz) + int64_t(m_clockOffsetUs);
-    const int64_t error = capturedUs - deviceUs;
-    if (!m_clockKnown || error > kClockJumpUs || error < -kClockJumpUs) {
+    // Either moment bounds the capture from above: the frames the reader found waiting,
+    // and, from a source that tells when its sound came, the block it came in (which does
+    // not wait for the reader). The earlier is the nearer.
+    int64_t capturedUs = readAtUs - framesToUs(backlog, m_format.sampleRateHz);
+    if (packet.capturedAtUs > 0 && !holdsFuture) {
+        capturedUs = std::min(capturedUs, recordingNow(packet.capturedAtUs));
+    }
+    const int64_t nominalUs = m_clockAnchorUs + framesToUs(m_clockFrames, m_format.sampleRateHz);
+    int64_t deviceUs = nominalUs + int64_t(m_clockOffsetUs);
+    // How far the packet lies over the least delayed ones.
+    const double overLeast = double(capturedUs - deviceUs) + m_clockSpreadUs;
+    bool jump = !m_clockKnown;
+    if (m_clockKnown && !m_clockSettled) {
+        // Young, the clock stands at the mean of a few packets, each of which may lie a
+        // server's block off it.
+        jump = std::abs(capturedUs - deviceUs) > kGapAfterUs;
+    } else if (m_clockKnown) {
+        if (overLeast > double(kGapAfterUs)) {
+            jump = true; // further than the sound may go on from where it was
+        } else if (overLeast > double(kClockJumpUs)) {
+            if (m_clockLateFromUs < 0) {
+                m_clockLateFromUs = capturedUs;
+            }
+            jump = capturedUs - m_clockLateFromUs >= kClockLateForUs;
+        } else {
+            m_clockLateFromUs = -1;
+            jump = overLeast < -double(kGapAfterUs);
+        }
+    }
+    const int64_t found = capturedUs - (jump ? capturedUs : nominalUs);
+    if (jump) {
         m_clockKnown = true;
+        m_clockSettled = false;
+        m_clockLateFromUs = -1;
         m_clockAnchorUs = capturedUs;
         m_clockFrames = 0;
         m_clockOffsetUs = 0;
-        m_clockDriftUs = 0;
+        // A jump moves the device's time, not its rate: that stays as it was learnt.
+        m_clockHistory.clear();
         m_clockWindowEndUs = capturedUs + kClockWindowUs;
         m_clockWindowError = 0;
+        m_clockWindowFound.clear();
         m_clockWindowPackets = 0;
-        deviceUs = capturedUs;
-    } else {
-        m_clockWindowError += error;
-        ++m_clockWindowPackets;
-        if (capturedUs >= m_clockWindowEndUs) {
-            const double mean = double(m_clockWindowError) / double(m_clockWindowPackets);
-            m_clockDriftUs += kRateGain * mean;
-            m_clockOffsetUs += kOffsetGain * mean + m_clockDriftUs;
-            m_clockWindowPackets = 0;
-            m_clockWindowEndUs = capturedUs + kClockWindowUs;
-            m_clockWindowError = 0;
-        }
+    }
+    // found: the packet's moment from the device's time without its offset.
+    m_clockWindowError += found;
+    m_clockWindowFound.push_back(found);
+    ++m_clockWindowPackets;
+    if (!m_clockSettled) {
+        // The first window after the anchor (read as late as it happened to be): the
+        // clock stands where the least delayed packets so far and the usual spread put
+        // it, or, before the spread is known, at the mean of what was found; its rate is
+        // not guessed from how far the anchor was off.
+        m_clockOffsetUs = m_clockSpreads > 0 ? double(lowFound()) + m_clockSpreadUs
+                                             : double(m_clockWindowError) / double(m_clockWindowPackets);
+        deviceUs = nominalUs + int64_t(m_clockOffsetUs);
+    }
+    if (capturedUs >= m_clockWindowEndUs) {
+        // A window's mean swings by a millisecond with how the reads fell against the
+        // server's blocks, its least delayed packets by a few tens of microseconds.
+        const double mean = double(m_clockWindowError) / double(m_clockWindowPackets);
+        const double low = double(lowFound());
+        const double spread = mean - low;
+        ++m_clockSpreads;
+        m_clockSpreadUs += std::max(1.0 / double(m_clockSpreads), kSpreadGain) * (spread - m_clockSpreadUs);
+        const double measured = low + m_clockSpreadUs;
+        learnRate(capturedUs, low);
+        m_clockOffsetUs += (m_clockSettled ? kOffsetGain : 1.0) * (measured - m_clockOffsetUs);
+        m_clockSettled = true;
+        m_clockWindowPackets = 0;
+        m_clockWindowEndUs = capturedUs + kClockWindowUs;
+        m_clockWindowError = 0;
+        m_clockWindowFound.clear();
     }
     m_clockFrames += packet.frameCount;
+    m_clockOffsetUs += m_clockRate * double(framesToUs(packet.frameCount, m_format.sampleRateHz));
     return deviceUs;
 }
 
@@ -499,7 +620,8 @@ bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs
         const int64_t beyond = drift > kPullBandUs    ? drift - kPullBandUs
                                : drift < -kPullBandUs ? drift + kPullBandUs
                                                       : 0;
-        stretch = m_clockDriftUs / kClockWindowUs + std::clamp(-double(beyond) / kPullSpanUs, -kMaxPull, kMaxPull);
+        const double most = std::abs(drift) <= kGentleBandUs ? kGentlePull : kMaxPull;
+        stretch = m_clockRate + std::clamp(-double(beyond) / kPullSpanUs, -most, most);
     } else {
         // What was captured before the start or the resume is not the recording's, and
         // stamps never go back behind what was sent already: it is cut off there.
@@ -609,7 +731,7 @@ bool QRecordAudioObject::beginCapture(SoundSource& source) {
     m_earlyFrames = 0;
     m_nextTimestampUs = 0;
     m_runFrames = 0;
-    m_clockKnown = false;
+    forgetDeviceClock();
     // Stamps count from the next beginRecording (given once this open is told).
     m_followedStarts = m_startCount;
     m_haveStart = false;
@@ -742,7 +864,7 @@ void QRecordAudioObject::resumeCapture(SoundSource& source) {
         m_format = format;
     }
     // Another stream, another device clock.
-    m_clockKnown = false;
+    forgetDeviceClock();
     m_lastPacketUs = getMicroseconds();
 }
 

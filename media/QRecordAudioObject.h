@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAudioFrameBuffer;
@@ -160,6 +161,13 @@ private:
     // gives the first frame of a packet read at readAtUs. Called for every packet read,
     // placed or not.
     int64_t followDeviceClock(const calvorine::platform::SoundPacket& packet, int64_t readAtUs);
+    // Takes one window's offset of the device's time and, once the slope of the last ones
+    // is known well enough, the device's rate from it.
+    void learnRate(int64_t atUs, double offsetUs);
+    // The figure of the window so far that few of its packets lie below.
+    int64_t lowFound();
+    // Another stream: nothing learnt of the device's clock holds.
+    void forgetDeviceClock();
     // The stamp of a packet whose device moment is deviceUs, read at readAtUs, and how
     // many of its first frames came before the recording (its start or resume, or what
     // was sent already) and are left out. False when it has no place on the timeline and
@@ -237,10 +245,16 @@ private:
     int64_t m_clockAnchorUs = 0;
     int64_t m_clockFrames = 0;
     double m_clockOffsetUs = 0;
-    double m_clockDriftUs = 0;      // how far it runs off each window
-    int64_t m_clockWindowEndUs = 0; // the window whose errors are averaged
-    int64_t m_clockWindowError = 0; // the errors found in it, summed
+    double m_clockRate = 0;                                // how much faster than the machine's it runs
+    std::vector<std::pair<double, double>> m_clockHistory; // (moment, offset) of each window
+    int64_t m_clockWindowEndUs = 0;                        // the window whose errors are averaged
+    int64_t m_clockWindowError = 0;                        // the errors found in it, summed
     int64_t m_clockWindowPackets = 0;
+    std::vector<int64_t> m_clockWindowFound; // each packet's moment off the device's time
+    bool m_clockSettled = false;             // past the first window after the anchor
+    double m_clockSpreadUs = 0;              // how far a window's mean lies over its low figure, usually
+    int m_clockSpreads = 0;                  // the windows it was learnt from
+    int64_t m_clockLateFromUs = -1;          // since when every packet came late beyond jitter
     // The start the stamps count from, once the thread has taken one (followStart).
     int m_followedStarts = 0;
     bool m_haveStart = false;

@@ -115,6 +115,7 @@ private:
         size_t bytes = 0;
         std::vector<uint8_t> data; // empty for a hole
         size_t offset = 0;         // what the reader has taken
+        int64_t arrivedUs = 0;     // when it came from the server
     };
     std::mutex bufferLock_;
     std::deque<Piece> pieces_;
@@ -252,6 +253,7 @@ void PulseCapture::takeFromStream() {
             Piece piece;
             piece.silent = data == nullptr;
             piece.bytes = whole;
+            piece.arrivedUs = monotonicMicroseconds();
             if (data) {
                 piece.data.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + whole);
             }
@@ -529,6 +531,8 @@ int PulseCapture::nextPacketFrames() {
     packet_.backlogFrames = int(std::max<int64_t>(age, INT32_MIN));
     packet_.bufferedFrames = int(std::min<int64_t>(buffered, INT32_MAX));
     clock_.taken(int(bytes / frameBytes));
+    packet_.capturedAtUs =
+        piece.arrivedUs - int64_t((piece.bytes - piece.offset) / frameBytes) * 1'000'000 / format_.sampleRateHz;
     // A hole (no data) is a stretch the server had nothing for: its length is kept, in zeros.
     packet_.silent = piece.silent;
     if (piece.silent) {

@@ -57,6 +57,11 @@ struct SoundPacket {
     // when the source does not tell). A device that hands out sound ahead of time holds
     // its future too: then the backlog, far below this, tells the packet's age.
     int bufferedFrames = 0;
+    // When its first frame was captured on the machine's clock (microseconds, the
+    // monotonic clock), from when the block holding it came from the server less what of
+    // that block lies from that frame on: 0 when the source does not tell. Unlike the
+    // moment the packet is read, the delivery does not wait for the reader.
+    int64_t capturedAtUs = 0;
 };
 
 // How old the next packet of a capture is, by the stream's own clock: its frames follow

@@ -67,6 +67,11 @@ struct Script {
     // After each read the next comes late by up to this much (a loaded machine); what
     // piles up meanwhile is read then, each packet telling its age.
     int64_t lateReadsUs = 0;
+    // The device's sound reaches the reader in blocks of burstFrames, each coming when
+    // its last frame is due or, one in three, up to this much later (a sound server's
+    // output rendered in blocks, delivered late now and then); each packet tells when its
+    // block came. 0: the frames are there as they are due.
+    int64_t lateBlocksUs = 0;
     // Silence with a burst of the square wave, 30 ms long, every this many microseconds
     // of the machine's clock from the open (the burst leaves the device at its true
     // moment, whatever its clock); 0 for the wave throughout. The open's moment is
@@ -88,6 +93,8 @@ public:
             *m_script.openedAtUs = m_originUs;
         }
         m_delivered = 0;
+        m_arrivedUs.clear();
+        m_lateness.clear();
         m_draining = false;
         m_open = true;
         return true;
@@ -115,7 +122,18 @@ public:
         if (elapsed >= m_script.holdFromUs && elapsed < m_script.holdToUs) {
             return 0;
         }
-        const int64_t pending = due - m_delivered;
+        int64_t pending = due - m_delivered;
+        if (m_script.lateBlocksUs > 0) {
+            pending = arrivedFrames(elapsed) - m_delivered;
+            if (pending < kPiece) {
+                return 0;
+            }
+            const int frames = makePacket(int(pending));
+            const int64_t block = m_delivered / m_script.burstFrames;
+            const int64_t restFrames = (block + 1) * m_script.burstFrames - m_delivered;
+            m_packet.capturedAtUs = m_originUs + m_arrivedUs[size_t(block)] - restFrames * 1'000'000 / kRate;
+            return frames;
+        }
         if (m_script.aheadFrames > 0) {
             const int64_t lateFrames = m_script.aheadLateUs * kRate / 1'000'000;
             const int64_t handedOut =
@@ -157,6 +175,25 @@ public:
 
 private:
     bool isPresent() const { return !m_script.present || *m_script.present; }
+    // The frames of the blocks that came by elapsed (after the open); each block's
+    // moment of coming is kept.
+    int64_t arrivedFrames(int64_t elapsed) {
+        for (;;) {
+            const int64_t block = int64_t(m_arrivedUs.size());
+            if (block >= int64_t(m_lateness.size())) {
+                const bool late = std::uniform_int_distribution<int>(0, 2)(m_random) == 0;
+                m_lateness.push_back(late ? std::uniform_int_distribution<int64_t>(0, m_script.lateBlocksUs)(m_random)
+                                          : 0);
+            }
+            const int64_t dueUs = (block + 1) * m_script.burstFrames * 1'000'000 / kRate;
+            const int64_t comesUs =
+                std::max(dueUs + m_lateness[size_t(block)], m_arrivedUs.empty() ? 0 : m_arrivedUs.back());
+            if (comesUs > elapsed) {
+                return block * m_script.burstFrames;
+            }
+            m_arrivedUs.push_back(comesUs);
+        }
+    }
     // The next 10 ms piece, whose first frame is backlog frames old.
     int makePacket(int backlog) {
         const int frames = kPiece;
@@ -191,6 +228,8 @@ private:
     int64_t m_originUs = 0;
     int64_t m_readNotBeforeUs = 0;
     int64_t m_delivered = 0;
+    std::vector<int64_t> m_arrivedUs; // when each block came, after the open
+    std::vector<int64_t> m_lateness;
     int64_t m_phase = 0;
     std::vector<float> m_buffer;
     SoundPacket m_packet;
@@ -726,19 +765,26 @@ private slots:
         QTest::addColumn<int>("clockPpm");
         QTest::addColumn<int>("aheadLateMs");
         QTest::addColumn<int>("recordMs");
-        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000;
-        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000;
-        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000;
+        QTest::addColumn<int>("lateBlocksMs");
+        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0;
+        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0;
+        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0;
+        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
         QFETCH(int, aheadLateMs);
         QFETCH(int, recordMs);
+        QFETCH(int, lateBlocksMs);
         Script script;
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
         script.clockPpm = clockPpm;
-        if (aheadLateMs >= 0) {
+        if (lateBlocksMs > 0) {
+            script.burstFrames = kRate / 25;
+            script.lateBlocksUs = lateBlocksMs * 1000;
+            script.lateReadsUs = 10'000;
+        } else if (aheadLateMs >= 0) {
             script.aheadFrames = kRate;
             script.aheadLateUs = aheadLateMs * 1000;
         } else {
@@ -765,6 +811,17 @@ private slots:
                                                  .arg(dirty.size())
                                                  .arg(worst, 0, 'f', 1)
                                                  .arg(dirty.mid(0, 8).join(", "))));
+        // A device on the machine's clock keeps its pitch in every half second: the moments
+        // its sound was read at swing by tens of milliseconds, its clock does not.
+        QStringList offPitch;
+        for (int at = kRate / 2; clockPpm == 0 && at + kRate / 2 <= samples.size() - kRate / 2; at += kRate / 2) {
+            const double ppm =
+                (soundtest::fitSine(samples.constData() + at, kRate / 2, kRate, 1000.0).frequencyHz / 1000.0 - 1) * 1e6;
+            if (std::abs(ppm) > 100) {
+                offPitch << QString("%1 s: %2 ppm").arg(at / double(kRate), 0, 'f', 1).arg(ppm, 0, 'f', 0);
+            }
+        }
+        QVERIFY2(offPitch.isEmpty(), qPrintable("the tone off its pitch at " + offPitch.mid(0, 8).join(", ")));
         // Over the last three seconds, the pitch the machine's clock gives the device's tone.
         const int from = samples.size() - kRate * 7 / 2;
         const double hz = soundtest::fitSine(samples.constData() + from, kRate * 3, kRate, 1000.0).frequencyHz;
