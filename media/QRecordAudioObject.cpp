@@ -42,15 +42,15 @@ constexpr int64_t kMaxEarlyUs = 5'000'000;
 // a delay only ever makes a packet look later: each window of kClockWindowUs gives one
 // figure, how far its least delayed packets (the fifth lowest, kLowShare) lay from the
 // device's time, plus the spread usually found between that and the window's mean (so
-// that the clock stands where the packets lie on the whole, the spread learnt over many
-// windows, kSpreadGain). The offset is drawn to that figure by kOffsetGain a window; the
-// rate is the slope of the low figures over the last kRateWindows windows, taken once it
-// is known to within kRateTrust (a steady source in a few seconds, a server that hands
-// out its sound in blocks in a few more): a device's clock runs off by tens to hundreds of
-// ppm and changes slowly, and a rate read from a few jittery windows bends the pitch.
+// that the clock stands where the packets lie on the whole; the spread is the mean over
+// all windows so far, since a spread that moved would move the clock). The offset is
+// drawn to that figure by kOffsetGain a window; the rate is the slope of the low figures
+// over the last kRateWindows windows, taken once it is known to within kRateTrust (a
+// steady source in a few seconds, a server that hands out its sound in blocks in a few
+// more): a device's clock runs off by tens to hundreds of ppm and changes slowly, and a
+// rate read from a few jittery windows bends the pitch.
 constexpr int64_t kClockWindowUs = 1'000'000;
 constexpr double kOffsetGain = 0.25;
-constexpr double kSpreadGain = 0.02;
 constexpr size_t kLowShare = 5;
 constexpr size_t kRateWindows = 30;
 constexpr size_t kRateLeastWindows = 4;
@@ -586,7 +586,7 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         const double low = double(lowFound());
         const double spread = mean - low;
         ++m_clockSpreads;
-        m_clockSpreadUs += std::max(1.0 / double(m_clockSpreads), kSpreadGain) * (spread - m_clockSpreadUs);
+        m_clockSpreadUs += (spread - m_clockSpreadUs) / double(m_clockSpreads);
         const double measured = low + m_clockSpreadUs;
         learnRate(capturedUs, low);
         m_clockOffsetUs += (m_clockSettled ? kOffsetGain : 1.0) * (measured - m_clockOffsetUs);
