@@ -56,12 +56,16 @@ constexpr size_t kRateWindows = 30;
 constexpr size_t kRateLeastWindows = 4;
 constexpr double kRateTrust = 20e-6;
 constexpr double kMaxRate = 0.002;
-// Packets further off the least delayed ones than kGapAfterUs (below: sound handed out
-// early or twice; over: sound the device lost) start the followed clock anew, and so do
-// packets over them by kClockJumpUs for kClockLateForUs on end: a burst of late reads
-// does not.
+// Packets below the least delayed ones by more than kGapAfterUs (sound handed out early
+// or twice) start the followed clock anew, and so do kClockLateWindows windows whose
+// least delayed packets lay over it by kClockJumpUs (sound the device lost), or a packet
+// kClockGapUs over it (a device that had nothing for a while): late reads do not, as long
+// as a loaded machine makes them. The offset follows the least of the last
+// kEnvelopeWindows windows.
 constexpr int64_t kClockJumpUs = 20'000;
-constexpr int64_t kClockLateForUs = 250'000;
+constexpr int kClockLateWindows = 2;
+constexpr int64_t kClockGapUs = 300'000;
+constexpr size_t kEnvelopeWindows = 5;
 // The sound handed on is stamped one packet after the other at the device's rate as the
 // clock found it. Once it is more than kPullBandUs off the clock's moment, it is drawn
 // toward it by what lies beyond over kPullSpanUs: by at most kGentlePull while it is
@@ -539,23 +543,17 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         // server's block off it.
         jump = std::abs(capturedUs - deviceUs) > kGapAfterUs;
     } else if (m_clockKnown) {
-        if (overLeast > double(kGapAfterUs)) {
-            jump = true; // further than the sound may go on from where it was
-        } else if (overLeast > double(kClockJumpUs)) {
-            if (m_clockLateFromUs < 0) {
-                m_clockLateFromUs = capturedUs;
-            }
-            jump = capturedUs - m_clockLateFromUs >= kClockLateForUs;
-        } else {
-            m_clockLateFromUs = -1;
-            jump = overLeast < -double(kGapAfterUs);
-        }
+        // A delay only makes a packet look later: one below the clock by more than the
+        // sound may be carried on over is sound handed out early or twice, and the
+        // device's time starts anew there; late ones move it only as whole windows do.
+        jump = overLeast < -double(kGapAfterUs) || overLeast > double(kClockGapUs) ||
+               m_clockLateWindows >= kClockLateWindows;
     }
     const int64_t found = capturedUs - (jump ? capturedUs : nominalUs);
     if (jump) {
         m_clockKnown = true;
         m_clockSettled = false;
-        m_clockLateFromUs = -1;
+        m_clockLateWindows = 0;
         m_clockAnchorUs = capturedUs;
         m_clockFrames = 0;
         m_clockOffsetUs = 0;
@@ -587,8 +585,20 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         const double spread = mean - low;
         ++m_clockSpreads;
         m_clockSpreadUs += (spread - m_clockSpreadUs) / double(m_clockSpreads);
-        const double measured = low + m_clockSpreadUs;
         learnRate(capturedUs, low);
+        // Where the least delayed packets of the last few windows put the device's time:
+        // a machine loaded for a few seconds delays every packet, and the clock stays.
+        double envelope = low;
+        const size_t windows = m_clockHistory.size();
+        for (size_t i = windows > kEnvelopeWindows ? windows - kEnvelopeWindows : 0; i < windows; ++i) {
+            const auto& [atUs, lowUs] = m_clockHistory[i];
+            envelope = std::min(envelope, lowUs + m_clockRate * (double(capturedUs) - atUs));
+        }
+        const double measured = envelope + m_clockSpreadUs;
+        // Every packet of whole windows far over the clock: the device lost sound.
+        m_clockLateWindows = m_clockSettled && low + m_clockSpreadUs - m_clockOffsetUs > double(kClockJumpUs)
+                                 ? m_clockLateWindows + 1
+                                 : 0;
         m_clockOffsetUs += (m_clockSettled ? kOffsetGain : 1.0) * (measured - m_clockOffsetUs);
         m_clockSettled = true;
         m_clockWindowPackets = 0;

@@ -254,7 +254,7 @@ private:
     bool m_clockSettled = false;             // past the first window after the anchor
     double m_clockSpreadUs = 0;              // how far a window's mean lies over its low figure, usually
     int m_clockSpreads = 0;                  // the windows it was learnt from
-    int64_t m_clockLateFromUs = -1;          // since when every packet came late beyond jitter
+    int m_clockLateWindows = 0;              // windows on end found far over the clock
     // The start the stamps count from, once the thread has taken one (followStart).
     int m_followedStarts = 0;
     bool m_haveStart = false;
