@@ -533,7 +533,7 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     if (packet.capturedAtUs > 0 && !holdsFuture) {
         capturedUs = std::min(capturedUs, recordingNow(packet.capturedAtUs));
     }
-    const int64_t nominalUs = m_clockAnchorUs + framesToUs(m_clockFrames, m_format.sampleRateHz);
+    int64_t nominalUs = m_clockAnchorUs + framesToUs(m_clockFrames, m_format.sampleRateHz);
     int64_t deviceUs = nominalUs + int64_t(m_clockOffsetUs);
     // How far the packet lies over the least delayed ones.
     const double overLeast = double(capturedUs - deviceUs) + m_clockSpreadUs;
@@ -549,8 +549,10 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         jump = overLeast < -double(kGapAfterUs) || overLeast > double(kClockGapUs) ||
                m_clockLateWindows >= kClockLateWindows;
     }
-    const int64_t found = capturedUs - (jump ? capturedUs : nominalUs);
     if (jump) {
+        // This packet is the new anchor: it is placed by the new clock, not the old one.
+        nominalUs = capturedUs;
+        deviceUs = capturedUs;
         m_clockKnown = true;
         m_clockSettled = false;
         m_clockLateWindows = 0;
@@ -564,7 +566,8 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         m_clockWindowFound.clear();
         m_clockWindowPackets = 0;
     }
-    // found: the packet's moment from the device's time without its offset.
+    // The packet's moment from the device's time without its offset.
+    const int64_t found = capturedUs - nominalUs;
     m_clockWindowError += found;
     m_clockWindowFound.push_back(found);
     ++m_clockWindowPackets;
