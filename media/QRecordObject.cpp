@@ -525,15 +525,15 @@ void QRecordObject::stopForCut() {
 
 bool QRecordObject::endFileAt(int64_t atUs, int holdMs) {
     // Picture and sound end at this moment: the recorder's clock stops here (or where a
-    // pause stopped it), while the capture threads still read the sound played up to
-    // it, which comes a little later.
+    // pause stopped it), not when it is told a little later, while the capture threads
+    // still read the sound played up to it, which comes later still.
     killTimers();
     if (!m_paused) {
         const uint64_t t = cvcodec_recorder_recorded_time(m_recorder);
         if (t != 0) {
             m_lastRecordTime = t;
         }
-        cvcodec_recorder_pause(m_recorder);
+        cvcodec_recorder_pause_at(m_recorder, atUs);
         m_paused = true;
     }
     bool handedOn = true;

@@ -332,6 +332,10 @@ CVCODEC_API int cvcodec_recorder_is_running(cvcodec_recorder recorder); /* [entr
 /* Pauses: frames and sound that arrive meanwhile are left out. The next video frame
  * push or recorded-time query resumes. */
 CVCODEC_API int cvcodec_recorder_pause(cvcodec_recorder recorder); /* [entry 510] */
+/* Pauses as from atUs (the monotonic clock in microseconds; a moment already past, after
+ * the last resume): what is stamped from that moment on is left out, so that a file of a
+ * cut ends exactly at the cut, not when the caller came to pause it. */
+CVCODEC_API int cvcodec_recorder_pause_at(cvcodec_recorder recorder, int64_t atUs);
 /* Right after the open, before anything is pushed: the recording's clock counts from
  * originUs (the monotonic clock in microseconds) instead of the open, so that the
  * caller's stamps and the pauses share one origin (the next file of a cut counts from

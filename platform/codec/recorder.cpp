@@ -9,6 +9,8 @@
 #include "recording_session.h"
 #include "utf8_path.h"
 
+#include <algorithm>
+
 namespace calvorine::codec {
 
 Recorder::Recorder() : HandleObject(kKind) {}
@@ -57,6 +59,10 @@ bool Recorder::isRunning() const {
 }
 
 bool Recorder::pause() {
+    return pauseAt(calvorine::platform::monotonicMicroseconds());
+}
+
+bool Recorder::pauseAt(int64_t atUs) {
     std::shared_ptr<RecordingSession> current;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
@@ -64,7 +70,7 @@ bool Recorder::pause() {
             return false;
         current = m_session;
     }
-    current->timeline().pause(calvorine::platform::monotonicMicroseconds());
+    current->timeline().pause(std::min(atUs, calvorine::platform::monotonicMicroseconds()));
     return true;
 }
 
@@ -207,6 +213,11 @@ extern "C" CVCODEC_API int cvcodec_recorder_is_running(cvcodec_recorder handle) 
 extern "C" CVCODEC_API int cvcodec_recorder_pause(cvcodec_recorder handle) {
     Recorder* recorder = fromHandle<Recorder>(handle);
     return recorder && recorder->pause() ? 1 : 0;
+}
+
+extern "C" CVCODEC_API int cvcodec_recorder_pause_at(cvcodec_recorder handle, int64_t atUs) {
+    Recorder* recorder = fromHandle<Recorder>(handle);
+    return recorder && recorder->pauseAt(atUs) ? 1 : 0;
 }
 
 extern "C" CVCODEC_API int cvcodec_recorder_set_clock_origin(cvcodec_recorder handle, int64_t originUs) {

@@ -14,8 +14,9 @@ void Timeline::start(int64_t nowUs) {
 
 void Timeline::pause(int64_t nowUs) {
     std::lock_guard<std::mutex> guard(m_lock);
+    // A pause given a moment already past begins no earlier than the last resume.
     if (m_pauseStartUs < 0 && m_stopUs < 0)
-        m_pauseStartUs = nowUs - m_startUs;
+        m_pauseStartUs = std::max(nowUs - m_startUs, m_pauses.empty() ? int64_t(0) : m_pauses.back().second);
 }
 
 void Timeline::resume(int64_t nowUs) {

@@ -16,6 +16,7 @@ class Timeline {
 public:
     void start(int64_t nowUs);
     // Pausing twice keeps the first pause's start; resuming while running does nothing.
+    // nowUs may lie in the past, not before the last resume.
     void pause(int64_t nowUs);
     void resume(int64_t nowUs);
     // Freezes the recorded time at the moment of the stop.
