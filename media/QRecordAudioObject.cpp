@@ -385,19 +385,26 @@ bool QRecordAudioObject::holdsFrom(const uint8_t* data, int frames, int64_t stam
         return false;
     }
     const int64_t cutUs = holdFromUs - m_stampOriginUs;
-    if (stampUs + framesToUs(frames, m_format.sampleRateHz) <= cutUs) {
+    // Split at the cut's own sample: the samples captured before it go on, the rest
+    // waits; no sample is lost or given to both files.
+    const int rate = m_format.sampleRateHz;
+    const int before = int(std::clamp<int64_t>(((cutUs - stampUs) * rate + 999'999) / 1'000'000, 0, int64_t(frames)));
+    if (before >= frames) {
         return false; // all of it before the cut
     }
-    // Split at the cut's own sample: no sample is lost or given to both files.
-    const int before =
-        int(std::clamp<int64_t>((cutUs - stampUs) * m_format.sampleRateHz / 1'000'000, 0, int64_t(frames)));
     if (before > 0) {
         deliver(data, before, stampUs);
     }
     if (frames > before) {
+        // The first sound held, within a sample of the cut, begins the next file: its
+        // first sample at the cut itself. Stamped with its rounded moment, it lay before
+        // the next file's start (and was left out) or a sample after it (silence there).
+        int64_t heldUs = std::max(cutUs, stampUs + framesToUs(before, rate));
+        if (m_heldQueue->count() == 0 && heldUs - cutUs <= framesToUs(1, rate)) {
+            heldUs = cutUs;
+        }
         m_heldQueue->push(data + size_t(before) * size_t(m_format.bytesPerFrame),
-                          (frames - before) * m_format.bytesPerFrame,
-                          stampUs + framesToUs(before, m_format.sampleRateHz));
+                          (frames - before) * m_format.bytesPerFrame, heldUs);
     }
     if (!m_held) {
         // Everything before the cut is placed (stamps only go forward): it goes on now.

@@ -368,10 +368,14 @@ void AudioPipeline::drainResamplers() {
     for (Source& source : m_sources) {
         if (!source.resampler || source.cursor < m_mixBase)
             continue;
-        const int capacity = int(swr_get_delay(source.resampler.get(), m_sampleRate)) + 16;
+        // The samples it holds, to the nearest: stretched, the sound ends between two
+        // samples, and a sample the flush makes of a last fraction and the padding after
+        // it is no sample of the source (the next file of a cut begins with the true one).
+        const int64_t whole = (swr_get_delay(source.resampler.get(), int64_t(m_sampleRate) * 1000) + 500) / 1000;
+        const int capacity = int(whole) + 16;
         std::vector<float> tail(size_t(capacity) * size_t(m_channels));
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(tail.data())};
-        const int count = swr_convert(source.resampler.get(), out, capacity, nullptr, 0);
+        const int count = std::min<int>(int(whole), swr_convert(source.resampler.get(), out, capacity, nullptr, 0));
         if (count <= 0)
             continue;
         addToMix(source.cursor, tail.data(), count);
@@ -454,8 +458,17 @@ void AudioPipeline::finish(int64_t endUs) {
     collect(true);
     drainResamplers();
     // The sound ends with the picture, at the stop: what a source holds beyond it was
-    // not recorded.
-    emitUpTo(av_rescale(endUs, m_sampleRate, 1000000));
+    // not recorded. The capture hands on its sound up to that moment, split there at
+    // one sample; a going source's sound lies within the follow band of its stamps, so
+    // that is where it ends: padded or cut to the clock's sample instead, a sample of
+    // silence or of sound would go missing between this file and the next of a cut.
+    int64_t end = av_rescale(endUs, m_sampleRate, 1000000);
+    int64_t soundEnd = -1;
+    for (const Source& source : m_sources)
+        soundEnd = std::max(soundEnd, source.cursor);
+    if (soundEnd >= 0 && std::abs(soundEnd - end) <= av_rescale(kFollowBandUs, m_sampleRate, 1000000))
+        end = soundEnd;
+    emitUpTo(end);
     encodePending(true);
     send(nullptr);
     for (Source& source : m_sources) {

@@ -8,6 +8,7 @@
 #include "tests/support/FrameClock.h"
 #include "tests/support/OwnSoundServer.h"
 #include "tests/support/RecordingFormats.h"
+#include "tests/support/SineFit.h"
 #include "tests/support/ToneStrength.h"
 
 #include "app/AppGlobals.h"
@@ -33,6 +34,7 @@
 #include <pulse/simple.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -750,6 +752,52 @@ private slots:
             QFile::remove(file);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // A cut while recording into WAV splits the sound where it was cut: a sine fitted
+    // across the end of the first file and the start of the second, joined (read at
+    // their own rate), stays below the tone. Sound lost or given to both files, or
+    // silence put in at the seam, leaves the fit there far above it.
+    void cutJoinsTheSoundAtTheSeam() {
+        OwnSoundServer server;
+        QVERIFY(server.started());
+        ServerAddress address(server.address());
+        QCOMPARE(run("pactl", {"load-module", "module-sine", "sink=own_null", "frequency=1000"}).exitCode, 0);
+        useFormat(testformats::soundOnlyFormat("wav", "wav", "PCM", CVCODEC_PCM_S16LE));
+        setSources(true, false);
+        QRecordObject recorder;
+        const QString first = outputFile("REC_seam1.wav");
+        const QString second = outputFile("REC_seam2.wav");
+        // Cut once the device's clock is followed steadily (its first windows move it).
+        QVERIFY(recorder.startRecord(first, 100.0f, false));
+        QTest::qWait(3500);
+        recorder.stopForCut();
+        QVERIFY(recorder.startRecord(second, 100.0f, false));
+        QTest::qWait(1000);
+        recorder.stopRecord();
+        const int rate = ffprobe::stream(ffprobe::probe(first), "audio").value("sample_rate").toString().toInt();
+        QCOMPARE(ffprobe::stream(ffprobe::probe(second), "audio").value("sample_rate").toString().toInt(), rate);
+        const std::vector<int16_t> before = soundtest::decodedMono(first, 0);
+        const std::vector<int16_t> after = soundtest::decodedMono(second, 0);
+        QFile::remove(first);
+        QFile::remove(second);
+        const int side = rate / 20;
+        QVERIFY2(rate > 0 && int(before.size()) > 10 * side && int(after.size()) > 10 * side,
+                 qPrintable(QString("%1 and %2 samples at %3 Hz").arg(before.size()).arg(after.size()).arg(rate)));
+        std::vector<int16_t> seam(before.end() - 2 * side, before.end());
+        seam.insert(seam.end(), after.begin(), after.begin() + 2 * side);
+        const soundtest::SineFit end = soundtest::fitSine(seam.data(), 2 * side, rate, 1000.0);
+        const soundtest::SineFit start = soundtest::fitSine(seam.data() + 2 * side, 2 * side, rate, 1000.0);
+        const soundtest::SineFit across = soundtest::fitSine(seam.data() + side, 2 * side, rate, 1000.0);
+        const QString figures = QString("the first file's end %1 dB, the second's start %2 dB, across the seam %3 dB")
+                                    .arg(end.residualDb, 0, 'f', 1)
+                                    .arg(start.residualDb, 0, 'f', 1)
+                                    .arg(across.residualDb, 0, 'f', 1);
+        QVERIFY2(end.amplitude > 0.01 && start.amplitude > 0.01, qPrintable("no tone at the seam: " + figures));
+        // Across the seam the mixer's stretch leaves the two files up to a sample or so
+        // apart (some -26 to -40 dB), while a gap of silence or sound lost or doubled
+        // reaches far above.
+        QVERIFY2(across.residualDb < -20, qPrintable(figures));
     }
 
     // Sound alone into MP3: no picture timer, the level display is fed.

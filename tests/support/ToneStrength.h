@@ -91,11 +91,17 @@ inline double toneOnset(const std::vector<int16_t>& samples, int rateHz, double 
     return -1;
 }
 
-// The file's first sound stream as ffmpeg decodes it, mono 16-bit at the given rate.
+// The file's first sound stream as ffmpeg decodes it, mono 16-bit at the given rate, or
+// at the file's own with a rate of 0 (samples judged one by one are not resampled).
 inline std::vector<int16_t> decodedMono(const QString& path, int rateHz) {
-    const runtool::Result decoded =
-        runtool::run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1",
-                                                "-ar", QString::number(rateHz), "-f", "s16le", "-"});
+    QStringList arguments{"-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1"};
+    if (rateHz > 0) {
+        arguments << "-ar" << QString::number(rateHz);
+    }
+    arguments << "-f"
+              << "s16le"
+              << "-";
+    const runtool::Result decoded = runtool::run(QStringLiteral("ffmpeg"), arguments);
     std::vector<int16_t> samples(size_t(decoded.out.size()) / 2);
     std::copy_n(decoded.out.constData(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
     return samples;
