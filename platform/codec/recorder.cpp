@@ -56,7 +56,7 @@ bool Recorder::isRunning() const {
     return m_running && !(m_session && m_session->outputFailed());
 }
 
-bool Recorder::pause() {
+bool Recorder::pause(int64_t atUs) {
     std::shared_ptr<RecordingSession> current;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
@@ -64,7 +64,19 @@ bool Recorder::pause() {
             return false;
         current = m_session;
     }
-    current->timeline().pause(calvorine::platform::monotonicMicroseconds());
+    current->timeline().pause(atUs);
+    return true;
+}
+
+bool Recorder::resume(int64_t atUs) {
+    std::shared_ptr<RecordingSession> current;
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (!m_running)
+            return false;
+        current = m_session;
+    }
+    current->timeline().resume(atUs);
     return true;
 }
 
@@ -77,14 +89,7 @@ bool Recorder::setClockOrigin(int64_t originUs) {
 }
 
 void Recorder::resumeIfPaused() {
-    std::shared_ptr<RecordingSession> current;
-    {
-        std::lock_guard<std::mutex> guard(m_stateLock);
-        if (!m_running)
-            return;
-        current = m_session;
-    }
-    current->timeline().resume(calvorine::platform::monotonicMicroseconds());
+    resume(calvorine::platform::monotonicMicroseconds());
 }
 
 uint64_t Recorder::recordedTime() {
@@ -206,7 +211,17 @@ extern "C" CVCODEC_API int cvcodec_recorder_is_running(cvcodec_recorder handle) 
 
 extern "C" CVCODEC_API int cvcodec_recorder_pause(cvcodec_recorder handle) {
     Recorder* recorder = fromHandle<Recorder>(handle);
-    return recorder && recorder->pause() ? 1 : 0;
+    return recorder && recorder->pause(calvorine::platform::monotonicMicroseconds()) ? 1 : 0;
+}
+
+extern "C" CVCODEC_API int cvcodec_recorder_pause_at(cvcodec_recorder handle, int64_t atUs) {
+    Recorder* recorder = fromHandle<Recorder>(handle);
+    return recorder && recorder->pause(atUs) ? 1 : 0;
+}
+
+extern "C" CVCODEC_API int cvcodec_recorder_resume_at(cvcodec_recorder handle, int64_t atUs) {
+    Recorder* recorder = fromHandle<Recorder>(handle);
+    return recorder && recorder->resume(atUs) ? 1 : 0;
 }
 
 extern "C" CVCODEC_API int cvcodec_recorder_set_clock_origin(cvcodec_recorder handle, int64_t originUs) {
