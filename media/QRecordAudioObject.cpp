@@ -208,14 +208,15 @@ void QRecordAudioObject::wakeWaiters() {
     m_waitWake.notify_all();
 }
 
-void QRecordAudioObject::setPaused(bool paused) {
+void QRecordAudioObject::setPaused(bool paused, int64_t atUs) {
     // Stamps stay on the recording's clock: the recorder leaves the paused span out of
-    // the output, so the sound after the pause continues where it stopped. What was
-    // captured before the resume stays out.
+    // the output, so the sound after the pause continues where it stopped. The moment is
+    // stored before the state, which the capture thread reads first.
+    const int64_t at = atUs >= 0 ? atUs : getMicroseconds();
     if (paused) {
-        m_pausedAtUs = getMicroseconds();
+        m_pausedAtUs = at;
     } else {
-        m_resumedAtUs = getMicroseconds();
+        m_resumedAtUs = at;
     }
     m_paused = paused;
 }
@@ -621,8 +622,8 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     return deviceUs;
 }
 
-bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs, int64_t readAtUs, int64_t& stampUs,
-                                     int& skipFrames) {
+bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs, int64_t readAtUs, int64_t untilUs,
+                                     int64_t& stampUs, int& skipFrames, int& placedFrames) {
     // Stamped one after the other, the packets stay whole: following each one's own
     // moment instead, the encoder would meet small gaps (silence) and overlaps (cut
     // sound). A packet near the end of the last one continues it, at the device's rate
@@ -654,7 +655,16 @@ bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs
             stamp = from;
         }
     }
-    const int64_t lengthUs = framesToUs(packet.frameCount - skipFrames, rate);
+    if (stamp >= untilUs) {
+        return false;
+    }
+    // Split at the moment's own sample, as a cut is.
+    const int left = packet.frameCount - skipFrames;
+    placedFrames = untilUs - stamp >= framesToUs(left, rate) ? left : int((untilUs - stamp) * rate / 1'000'000);
+    if (placedFrames <= 0) {
+        return false;
+    }
+    const int64_t lengthUs = framesToUs(placedFrames, rate);
     // Its last frame was captured before it was read. A stamp that ends later is no
     // capture time at all: the source handed out more than the clock allows (sound the
     // server held back and then delivered in pieces, each looking newer than it is, as
@@ -665,22 +675,41 @@ bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs
         return false;
     }
     stampUs = stamp;
-    continueRun(stamp, packet.frameCount - skipFrames, stretch);
+    continueRun(stamp, placedFrames, stretch);
     return true;
 }
 
 void QRecordAudioObject::placeRead(const SoundPacket& packet, const uint8_t* data, bool on, int64_t deviceUs,
                                    int64_t readAtUs) {
-    if (!on) {
-        // Paused: the sound queued for the recorder goes on, so that none of it waits
-        // into the next file of a cut.
-        sendAll();
+    if (on) {
+        placeUntil(packet, data, deviceUs, readAtUs, INT64_MAX);
         return;
     }
+    if (m_recordingActive && m_haveStart && m_paused) {
+        // The sound played up to the pause is read a little after it: it is the
+        // recording's, up to the pause's own sample.
+        placeUntil(packet, data, deviceUs, readAtUs, recordingNow(m_pausedAtUs));
+        const int64_t holdFromUs = m_holdFromUs;
+        if (holdFromUs >= 0) {
+            // A cut while paused: the next file starts running at the cut, and the sound
+            // from that moment on is held for it as after a cut while running.
+            m_placeFromUs = std::max(m_placeFromUs, holdFromUs - m_stampOriginUs);
+            placeUntil(packet, data, deviceUs, readAtUs, INT64_MAX);
+            return;
+        }
+    }
+    // The sound queued for the recorder goes on, so that none of it waits into the next
+    // file of a cut.
+    sendAll();
+}
+
+void QRecordAudioObject::placeUntil(const SoundPacket& packet, const uint8_t* data, int64_t deviceUs, int64_t readAtUs,
+                                    int64_t untilUs) {
     int64_t stamp = 0;
     int skip = 0;
-    if (placePacket(packet, deviceUs, readAtUs, stamp, skip)) {
-        deliver(data + size_t(skip) * size_t(m_format.bytesPerFrame), packet.frameCount - skip, stamp);
+    int frames = 0;
+    if (placePacket(packet, deviceUs, readAtUs, untilUs, stamp, skip, frames)) {
+        deliver(data + size_t(skip) * size_t(m_format.bytesPerFrame), frames, stamp);
     }
 }
 

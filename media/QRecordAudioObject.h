@@ -95,9 +95,13 @@ public:
     // a while to send a new capture anything: the first moment a recording keeps is
     // the one its sound starts from.
     bool waitForSound(int timeoutMs);
-    // While paused nothing captured reaches the recorder or the track (the time stamps
-    // keep to the recording's clock, whose paused spans the recorder leaves out).
-    void setPaused(bool paused);
+    // Pauses or resumes at atUs (getMicroseconds; now when negative), the moment the
+    // recorder pauses or resumes at too. Sound played before the pause's moment is still
+    // placed (it is read a little after it was played), up to that moment's own sample;
+    // sound from the resume's moment on is placed right after it. Nothing between the
+    // two reaches the recorder or the track (the time stamps keep to the recording's
+    // clock, whose paused spans the recorder leaves out).
+    void setPaused(bool paused, int64_t atUs = -1);
 
     // The track a mixed microphone writes into (null until a run has opened its source).
     cvcodec_track audioTrack() const;
@@ -168,19 +172,24 @@ private:
     int64_t lowFound();
     // Another stream: nothing learnt of the device's clock holds.
     void forgetDeviceClock();
-    // The stamp of a packet whose device moment is deviceUs, read at readAtUs, and how
-    // many of its first frames came before the recording (its start or resume, or what
-    // was sent already) and are left out. False when it has no place on the timeline and
-    // is to be dropped.
+    // The stamp of a packet whose device moment is deviceUs, read at readAtUs, how many
+    // of its first frames came before the recording (its start or resume, or what was
+    // sent already) and are left out, and how many follow them up to untilUs (stamps'
+    // clock; the rest is left out too). False when none of it has a place on the
+    // timeline.
     bool placePacket(const calvorine::platform::SoundPacket& packet, int64_t deviceUs, int64_t readAtUs,
-                     int64_t& stampUs, int& skipFrames);
+                     int64_t untilUs, int64_t& stampUs, int& skipFrames, int& placedFrames);
     // Notes frames handed on from stampUs, lasting their nominal length times
     // (1 + stretch): the end of what was sent.
     void continueRun(int64_t stampUs, int frames, double stretch = 0.0);
     // Places a packet read now (or released from the early queue) whose device moment is
-    // deviceUs while writing (on); while paused, hands the queued sound on instead.
+    // deviceUs while writing (on); while paused, only what lies before the pause's moment
+    // and, once a cut holds the sound, what lies from the cut on.
     void placeRead(const calvorine::platform::SoundPacket& packet, const uint8_t* data, bool on, int64_t deviceUs,
                    int64_t readAtUs);
+    // Places the part of a packet that lies before untilUs (stamps' clock).
+    void placeUntil(const calvorine::platform::SoundPacket& packet, const uint8_t* data, int64_t deviceUs,
+                    int64_t readAtUs, int64_t untilUs);
     // Hands a placed packet on: to the queue before the recorder, or into the track;
     // what lies after a cut is held.
     void deliver(const uint8_t* data, int frames, int64_t stampUs);

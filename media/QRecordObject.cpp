@@ -466,13 +466,14 @@ void QRecordObject::pauseRecord() {
         return;
     }
     m_paused = true;
-    // The sound's pause begins just before the recorder's and ends just after it, so
-    // that both leave out the same span (to well below a sample): the recorder leaves
-    // out sound whose first moment falls in its pause.
-    m_systemAudio->setPaused(true);
-    m_microphone->setPaused(true);
-    m_pauseStartUs = getMicroseconds();
-    cvcodec_recorder_pause(m_recorder);
+    // Sound and recorder pause at one moment, so that both leave out the same span: the
+    // sound played up to it, which the capture reads a little later, is still placed up
+    // to that moment, and the recorder keeps it.
+    const int64_t now = getMicroseconds();
+    m_pauseStartUs = now;
+    m_systemAudio->setPaused(true, now);
+    m_microphone->setPaused(true, now);
+    cvcodec_recorder_pause_at(m_recorder, now);
 }
 
 void QRecordObject::resumeRecord() {
@@ -480,16 +481,16 @@ void QRecordObject::resumeRecord() {
         return;
     }
     if (m_paused) {
-        // Asking for the recorded time resumes the recorder at once (not at the next
-        // picture), so that sound captured from now on is kept.
-        cvcodec_recorder_recorded_time(m_recorder);
+        // The recorder resumes at once (not at the next picture), at the moment the sound
+        // does: the sound from it on follows the sound up to the pause without a gap.
+        const int64_t now = getMicroseconds();
+        cvcodec_recorder_resume_at(m_recorder, now);
         // The paused span is left out of the recording's clock: the slots after it
         // continue the grid where the pause cut it.
-        const int64_t now = getMicroseconds();
         m_pausedUs += now - m_pauseStartUs;
         m_nextSlot = std::max(m_nextSlot, slotAtOrAfter(now));
-        m_systemAudio->setPaused(false);
-        m_microphone->setPaused(false);
+        m_systemAudio->setPaused(false, now);
+        m_microphone->setPaused(false, now);
         m_paused = false;
     }
     startTimers();

@@ -332,10 +332,14 @@ CVCODEC_API int cvcodec_recorder_is_running(cvcodec_recorder recorder); /* [entr
 /* Pauses: frames and sound that arrive meanwhile are left out. The next video frame
  * push or recorded-time query resumes. */
 CVCODEC_API int cvcodec_recorder_pause(cvcodec_recorder recorder); /* [entry 510] */
-/* Pauses as from atUs (the monotonic clock in microseconds; a moment already past, after
- * the last resume): what is stamped from that moment on is left out, so that a file of a
- * cut ends exactly at the cut, not when the caller came to pause it. */
+/* Pauses, or resumes a paused recording, at atUs (the monotonic clock in microseconds,
+ * a moment already past, not before the last pause or resume), so that the caller's
+ * sound leaves out the same span as the recorder: sound stamped before the pause's
+ * moment is kept, even when it is pushed later, and sound from the resume's moment on
+ * is placed right after it; a file of a cut ends exactly at the cut, not when the
+ * caller came to pause it. */
 CVCODEC_API int cvcodec_recorder_pause_at(cvcodec_recorder recorder, int64_t atUs);
+CVCODEC_API int cvcodec_recorder_resume_at(cvcodec_recorder recorder, int64_t atUs);
 /* Right after the open, before anything is pushed: the recording's clock counts from
  * originUs (the monotonic clock in microseconds) instead of the open, so that the
  * caller's stamps and the pauses share one origin (the next file of a cut counts from

@@ -58,11 +58,7 @@ bool Recorder::isRunning() const {
     return m_running && !(m_session && m_session->outputFailed());
 }
 
-bool Recorder::pause() {
-    return pauseAt(calvorine::platform::monotonicMicroseconds());
-}
-
-bool Recorder::pauseAt(int64_t atUs) {
+bool Recorder::pause(int64_t atUs) {
     std::shared_ptr<RecordingSession> current;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
@@ -71,6 +67,18 @@ bool Recorder::pauseAt(int64_t atUs) {
         current = m_session;
     }
     current->timeline().pause(std::min(atUs, calvorine::platform::monotonicMicroseconds()));
+    return true;
+}
+
+bool Recorder::resume(int64_t atUs) {
+    std::shared_ptr<RecordingSession> current;
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (!m_running)
+            return false;
+        current = m_session;
+    }
+    current->timeline().resume(atUs);
     return true;
 }
 
@@ -83,14 +91,7 @@ bool Recorder::setClockOrigin(int64_t originUs) {
 }
 
 void Recorder::resumeIfPaused() {
-    std::shared_ptr<RecordingSession> current;
-    {
-        std::lock_guard<std::mutex> guard(m_stateLock);
-        if (!m_running)
-            return;
-        current = m_session;
-    }
-    current->timeline().resume(calvorine::platform::monotonicMicroseconds());
+    resume(calvorine::platform::monotonicMicroseconds());
 }
 
 uint64_t Recorder::recordedTime() {
@@ -212,12 +213,17 @@ extern "C" CVCODEC_API int cvcodec_recorder_is_running(cvcodec_recorder handle) 
 
 extern "C" CVCODEC_API int cvcodec_recorder_pause(cvcodec_recorder handle) {
     Recorder* recorder = fromHandle<Recorder>(handle);
-    return recorder && recorder->pause() ? 1 : 0;
+    return recorder && recorder->pause(calvorine::platform::monotonicMicroseconds()) ? 1 : 0;
 }
 
 extern "C" CVCODEC_API int cvcodec_recorder_pause_at(cvcodec_recorder handle, int64_t atUs) {
     Recorder* recorder = fromHandle<Recorder>(handle);
-    return recorder && recorder->pauseAt(atUs) ? 1 : 0;
+    return recorder && recorder->pause(atUs) ? 1 : 0;
+}
+
+extern "C" CVCODEC_API int cvcodec_recorder_resume_at(cvcodec_recorder handle, int64_t atUs) {
+    Recorder* recorder = fromHandle<Recorder>(handle);
+    return recorder && recorder->resume(atUs) ? 1 : 0;
 }
 
 extern "C" CVCODEC_API int cvcodec_recorder_set_clock_origin(cvcodec_recorder handle, int64_t originUs) {

@@ -26,10 +26,9 @@ public:
 
     bool open(const char* pathUtf8, const char* muxerName, const EncoderParams& params);
     bool isRunning() const;
-    bool pause();
-    // Pauses as from a moment already past (the monotonic clock, not before the last
-    // resume): what is stamped from it on is left out.
-    bool pauseAt(int64_t atUs);
+    // Pauses or resumes at the given moment (the monotonic clock in microseconds).
+    bool pause(int64_t atUs);
+    bool resume(int64_t atUs);
     bool setClockOrigin(int64_t originUs);
     uint64_t recordedTime();
     bool pushVideo(const FrameObject& frame);

@@ -33,8 +33,8 @@
 
 #include <pulse/simple.h>
 #include <unistd.h>
-
 #include <algorithm>
+
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -301,6 +301,42 @@ private:
             return 1024 / rate;
         }
         return codec == "mp3" && container != "mp3" ? 1105 / rate : 0;
+    }
+
+    // A file's system sound as heard, at 48 kHz, from the recording's first moment (see
+    // soundLead) to its end, with the gaps of a few milliseconds or more in its steady
+    // 1 kHz tone (soundtest::toneGaps: a pause's join, where the tone's phase jumps,
+    // takes the tone out of a 10 ms window or a quarter second that holds it, but out of
+    // no period). AAC pads its last frame with silence: that frame is left out, and the
+    // sound's length is known only to within it (unknownEndSeconds).
+    struct HeardTone {
+        double seconds = 0;
+        double unknownEndSeconds = 0;
+        QStringList missing;
+    };
+    static HeardTone heardTone(const QString& file) {
+        constexpr int kRate = 48000;
+        std::vector<int16_t> samples = soundtest::decodedMono(file, kRate);
+        const double lead = soundLead(file);
+        HeardTone heard;
+        if (ffprobe::stream(ffprobe::probe(file), "audio").value("codec_name").toString() == "aac") {
+            heard.unknownEndSeconds = lead; // one frame, as long as the priming
+        }
+        const size_t from = std::min(samples.size(), size_t(std::lround(lead * kRate)));
+        const size_t padding = std::min(samples.size() - from, size_t(std::lround(heard.unknownEndSeconds * kRate)));
+        samples.erase(samples.end() - std::ptrdiff_t(padding), samples.end());
+        samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(from));
+        heard.seconds = double(samples.size()) / kRate;
+        // The decoder's first few milliseconds after the priming still fade in.
+        double usual = 0;
+        for (const auto& [at, length] :
+             soundtest::toneGaps(samples, kRate, 1000.0, lead > 0 ? 0.003 : 0.0, heard.seconds, usual)) {
+            heard.missing << QString("%1 ms at %2 s").arg(length * 1000, 0, 'f', 0).arg(at, 0, 'f', 3);
+        }
+        if (usual < 0.05) {
+            heard.missing.prepend(QString("whole file (%1 of full scale)").arg(usual, 0, 'f', 3));
+        }
+        return heard;
     }
 
     QImage screenshot(QRecordObject& recorder, const QString& name) {
@@ -798,6 +834,77 @@ private slots:
         // apart (some -26 to -40 dB), while a gap of silence or sound lost or doubled
         // reaches far above.
         QVERIFY2(across.residualDb < -20, qPrintable(figures));
+    }
+
+    // Pauses, and a cut made while paused, on a tone that keeps time: the sound up to a
+    // pause and the sound from its resume join back to back, without a gap of even a few
+    // milliseconds, and a pause takes as much out of the sound as out of the time; the
+    // next file of a cut made while paused holds the sound from its first moment on.
+    // MP4's sound is judged from the end of the encoder's priming to the start of its
+    // last frame (which the encoder pads with silence), where the sound's own end lies.
+    void pausesJoinTheSoundBackToBack_data() {
+        QTest::addColumn<OutputFormatSetting>("format");
+        QTest::addColumn<bool>("cutWhilePaused");
+        const OutputFormatSetting wav = testformats::soundOnlyFormat("wav", "wav", "PCM", CVCODEC_PCM_S16LE);
+        QTest::newRow("WAV, three pauses") << wav << false;
+        QTest::newRow("WAV, cut while paused") << wav << true;
+        QTest::newRow("MP4, three pauses") << testformats::h264AacFormat(30) << false;
+        QTest::newRow("MP4, cut while paused") << testformats::h264AacFormat(30) << true;
+    }
+    void pausesJoinTheSoundBackToBack() {
+        QFETCH(OutputFormatSetting, format);
+        QFETCH(bool, cutWhilePaused);
+        OwnSoundServer server;
+        QVERIFY(server.started());
+        ServerAddress address(server.address());
+        QCOMPARE(run("pactl", {"load-module", "module-sine", "sink=own_null", "frequency=1000"}).exitCode, 0);
+        useFormat(format);
+        setSources(true, false);
+        m_window.animate();
+        QRecordObject recorder;
+        const QStringList files{outputFile("REC_pause1." + format.extension),
+                                outputFile("REC_pause2." + format.extension)};
+        // What each file ran, by the clock the recording keeps: from the return of its
+        // start (or the cut) and of each resume to the call of each pause (or the stop).
+        QVector<int64_t> ranUs{0};
+        QVERIFY(recorder.startRecord(files[0], 100.0f, !format.audioOnly));
+        int64_t runningFrom = getMicroseconds();
+        for (int pause = 0; pause < (cutWhilePaused ? 1 : 3); ++pause) {
+            QTest::qWait(1200);
+            ranUs.last() += getMicroseconds() - runningFrom;
+            recorder.pauseRecord();
+            QTest::qWait(1000);
+            if (cutWhilePaused) {
+                runningFrom = getMicroseconds();
+                recorder.stopForCut();
+                QVERIFY(recorder.startRecord(files[1], 100.0f, !format.audioOnly));
+                ranUs.append(0);
+            } else {
+                recorder.resumeRecord();
+                runningFrom = getMicroseconds();
+            }
+        }
+        QTest::qWait(1200);
+        ranUs.last() += getMicroseconds() - runningFrom;
+        recorder.stopRecord();
+        QStringList faults;
+        for (int i = 0; i < ranUs.size(); ++i) {
+            const HeardTone heard = heardTone(files[i]);
+            const double ran = double(ranUs[i]) / 1e6;
+            if (heard.seconds < ran - 0.04 - heard.unknownEndSeconds || heard.seconds > ran + 0.04) {
+                faults << QString("%1: %2 s of sound, %3 s recorded")
+                              .arg(QFileInfo(files[i]).fileName())
+                              .arg(heard.seconds, 0, 'f', 3)
+                              .arg(ran, 0, 'f', 3);
+            }
+            if (!heard.missing.isEmpty()) {
+                faults << QString("%1: no tone in the %2")
+                              .arg(QFileInfo(files[i]).fileName())
+                              .arg(heard.missing.mid(0, 12).join(", "));
+            }
+            QFile::remove(files[i]);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // Sound alone into MP3: no picture timer, the level display is fed.

@@ -67,6 +67,53 @@ inline std::vector<double> toneDropouts(const std::vector<int16_t>& samples, int
     return missing;
 }
 
+// Where a steady tone goes missing for a few milliseconds or more between two moments
+// (seconds): the start and length (seconds) of each run of two or more of its periods
+// without it. A period holds the tone when the tone sounds in it at half its usual
+// (median) strength there, or, where the tone's phase jumps inside it (the sound after a
+// pause goes on from another point of the tone, and the period's halves cancel), when
+// it is that loud. The usual strength goes to usualStrength (0 for no tone at all). The
+// rate must hold a whole number of periods.
+inline std::vector<std::pair<double, double>> toneGaps(const std::vector<int16_t>& samples, int rateHz,
+                                                       double frequencyHz, double fromSeconds, double toSeconds,
+                                                       double& usualStrength) {
+    const int period = int(std::lround(rateHz / frequencyHz));
+    const int end = std::min(int(toSeconds * rateHz), int(samples.size()));
+    std::vector<std::pair<int, double>> strengths;
+    std::vector<double> levels;
+    for (int at = std::max(0, int(fromSeconds * rateHz)); at + period <= end; at += period) {
+        strengths.emplace_back(at, toneStrength(samples.data() + at, period, rateHz, frequencyHz));
+        double squares = 0;
+        for (int i = at; i < at + period; ++i) {
+            squares += double(samples[size_t(i)]) * samples[size_t(i)];
+        }
+        levels.push_back(std::sqrt(2.0 * squares / period) / 32768.0); // a sine's amplitude
+    }
+    std::vector<std::pair<double, double>> gaps;
+    usualStrength = 0;
+    if (strengths.empty()) {
+        return gaps;
+    }
+    std::vector<double> sorted;
+    for (const auto& s : strengths) {
+        sorted.push_back(s.second);
+    }
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    usualStrength = sorted[sorted.size() / 2];
+    size_t run = 0;
+    for (size_t i = 0; i <= strengths.size(); ++i) {
+        if (i < strengths.size() && std::max(strengths[i].second, levels[i]) < usualStrength / 2) {
+            ++run;
+            continue;
+        }
+        if (run >= 2) {
+            gaps.emplace_back(strengths[i - run].first / double(rateHz), double(run * size_t(period)) / rateHz);
+        }
+        run = 0;
+    }
+    return gaps;
+}
+
 // Where a steady tone begins in decoded samples (seconds), to about a millisecond: the
 // first 5 ms window, in steps of 1 ms, that holds at least half the tone's usual (median)
 // strength holds 2.5 ms of it. -1 when no window does.
