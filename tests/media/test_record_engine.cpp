@@ -33,8 +33,8 @@
 
 #include <pulse/simple.h>
 #include <unistd.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
