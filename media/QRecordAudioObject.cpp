@@ -41,9 +41,10 @@ constexpr int64_t kMaxEarlyUs = 5'000'000;
 // swing by tens of milliseconds with how the reads fall against the server's blocks, and
 // a delay only ever makes a packet look later: each window of kClockWindowUs gives one
 // figure, how far its least delayed packets (the fifth lowest, kLowShare) lay from the
-// device's time, plus the spread usually found between that and the window's mean (so
-// that the clock stands where the packets lie on the whole; the spread is the mean over
-// all windows so far, since a spread that moved would move the clock). The offset is
+// device's time, plus the spread found between that and the window's mean (so that the
+// clock stands where the packets lie on the whole; the spread is the least of the windows
+// read in time, since a spread that grew with the machine's load would move the clock,
+// and the pitch with it). The offset is
 // drawn to that figure by kOffsetGain a window; the rate is the slope of the low figures
 // over the last kRateWindows windows, taken once it is known to within kRateTrust (a
 // steady source in a few seconds, a server that hands out its sound in blocks in a few
@@ -60,17 +61,22 @@ constexpr double kMaxRate = 0.002;
 // or twice) start the followed clock anew, and so do kClockLateWindows windows whose
 // least delayed packets lay over it by kClockJumpUs (sound the device lost), or a packet
 // kClockGapUs over it (a device that had nothing for a while): late reads do not, as long
-// as a loaded machine makes them. The offset follows the least of the last
-// kEnvelopeWindows windows.
+// as a loaded machine makes them (a busy machine can starve the capture and the sound
+// server for seconds, every packet late by the same tens of milliseconds; started anew
+// there, the clock would place the sound that late, then drop as much when the reads
+// come in time again). The offset follows the least of the last kEnvelopeWindows windows.
 constexpr int64_t kClockJumpUs = 20'000;
-constexpr int kClockLateWindows = 2;
+constexpr int kClockLateWindows = 5;
 constexpr int64_t kClockGapUs = 300'000;
 constexpr size_t kEnvelopeWindows = 5;
 // The sound handed on is stamped one packet after the other at the device's rate as the
 // clock found it. Once it is more than kPullBandUs off the clock's moment, it is drawn
 // toward it by what lies beyond over kPullSpanUs: by at most kGentlePull while it is
 // within kGentleBandUs (a start placed by a clock still young, the clock's own jitter: a
-// tone keeps its pitch to a few hundredths of a per cent), by up to kMaxPull beyond. The
+// tone keeps its pitch to a few thousandths of a per cent), by more the further beyond,
+// up to kMaxPull as far off as sound is still carried on (kGapAfterUs): a pull that
+// stepped from the least to the most at the band's edge bent the pitch by 0.2 % each
+// time the sound came to it. The
 // recorder stretches or shrinks the sound by as much, smoothly, never by leaving out or
 // doubling a sample.
 constexpr int64_t kPullBandUs = 250;
@@ -558,13 +564,20 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
                m_clockLateWindows >= kClockLateWindows;
     }
     if (jump) {
-        // This packet is the new anchor: it is placed by the new clock, not the old one.
-        nominalUs = capturedUs;
-        deviceUs = capturedUs;
+        // The new clock starts at this packet, or, after whole windows came late, where
+        // their least delayed packets put the device's time: the packet that happens to
+        // come next may lie tens of milliseconds over them, and the sound after it would
+        // be placed that much later, leaving a silence. This packet is placed by the new
+        // clock, not the old one.
+        const int64_t anchorUs = m_clockKnown && m_clockLateWindows >= kClockLateWindows
+                                     ? std::min(capturedUs, nominalUs + int64_t(m_clockMeasuredUs))
+                                     : capturedUs;
+        nominalUs = anchorUs;
+        deviceUs = anchorUs;
         m_clockKnown = true;
         m_clockSettled = false;
         m_clockLateWindows = 0;
-        m_clockAnchorUs = capturedUs;
+        m_clockAnchorUs = anchorUs;
         m_clockFrames = 0;
         m_clockOffsetUs = 0;
         // A jump moves the device's time, not its rate: that stays as it was learnt.
@@ -593,9 +606,18 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         // server's blocks, its least delayed packets by a few tens of microseconds.
         const double mean = double(m_clockWindowError) / double(m_clockWindowPackets);
         const double low = double(lowFound());
-        const double spread = mean - low;
-        ++m_clockSpreads;
-        m_clockSpreadUs += (spread - m_clockSpreadUs) / double(m_clockSpreads);
+        const double spread = std::max(mean - low, 0.0);
+        // Every packet of the window far over the clock: a machine too loaded to read in
+        // time, or sound the device lost (see kClockLateWindows).
+        const bool late = m_clockSettled && low + m_clockSpreadUs - m_clockOffsetUs > double(kClockJumpUs);
+        // The least spread of the windows read in time: a loaded machine delays the mean
+        // far more than the least delayed packets, and a spread that grew with the load
+        // (or with the mean of all windows, as the load came) would move the clock and
+        // bend the pitch.
+        if (!late) {
+            m_clockSpreadUs = m_clockSpreads > 0 ? std::min(m_clockSpreadUs, spread) : spread;
+            ++m_clockSpreads;
+        }
         learnRate(capturedUs, low);
         // Where the least delayed packets of the last few windows put the device's time:
         // a machine loaded for a few seconds delays every packet, and the clock stays.
@@ -606,10 +628,9 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
             envelope = std::min(envelope, lowUs + m_clockRate * (double(capturedUs) - atUs));
         }
         const double measured = envelope + m_clockSpreadUs;
+        m_clockMeasuredUs = measured;
         // Every packet of whole windows far over the clock: the device lost sound.
-        m_clockLateWindows = m_clockSettled && low + m_clockSpreadUs - m_clockOffsetUs > double(kClockJumpUs)
-                                 ? m_clockLateWindows + 1
-                                 : 0;
+        m_clockLateWindows = late ? m_clockLateWindows + 1 : 0;
         m_clockOffsetUs += (m_clockSettled ? kOffsetGain : 1.0) * (measured - m_clockOffsetUs);
         m_clockSettled = true;
         m_clockWindowPackets = 0;
@@ -641,7 +662,8 @@ bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs
         const int64_t beyond = drift > kPullBandUs    ? drift - kPullBandUs
                                : drift < -kPullBandUs ? drift + kPullBandUs
                                                       : 0;
-        const double most = std::abs(drift) <= kGentleBandUs ? kGentlePull : kMaxPull;
+        const double outside = double(std::abs(drift) - kGentleBandUs) / double(kGapAfterUs - kGentleBandUs);
+        const double most = kGentlePull + (kMaxPull - kGentlePull) * std::clamp(outside, 0.0, 1.0);
         stretch = m_clockRate + std::clamp(-double(beyond) / kPullSpanUs, -most, most);
     } else {
         // What was captured before the start or the resume is not the recording's, and

@@ -71,7 +71,10 @@ struct SoundPacket {
 // what tells so: the buffer alone would take those frames for captured already.
 //
 // The clock is held to what the buffer shows both ways. Sound newer than its place (the
-// device paused or lost some) moves the clock on at once. A device whose own clock runs
+// device paused or lost some, or a loaded sound server is late with it) moves the clock
+// on at once; sound that then comes older than its place takes as much back at once (a
+// server late with its sound catches up by handing out what it owed, which is no sound
+// ahead of its time). A device whose own clock runs
 // fast (a null output of a sound server runs a tenth of a millisecond a second fast) puts
 // more frames in the stream than the machine's time allows, and its packets would look
 // further ahead of their time every minute, until real-time sound was taken for sound
@@ -89,6 +92,7 @@ public:
         originUs_ = nowUs;
         lastUs_ = nowUs;
         positionFrames_ = 0;
+        movedOnUs_ = 0;
     }
     // The age in frames of the next packet's first frame, read at nowUs while the
     // capture holds bufferedFrames (that packet's own included); below zero for frames
@@ -96,9 +100,17 @@ public:
     int64_t ageFrames(int64_t nowUs, int64_t bufferedFrames, int rateHz) {
         int64_t age = (nowUs - originUs_) * rateHz / 1'000'000 - positionFrames_;
         if (age > bufferedFrames) {
-            originUs_ += (age - bufferedFrames) * 1'000'000 / rateHz;
+            const int64_t onUs = (age - bufferedFrames) * 1'000'000 / rateHz;
+            originUs_ += onUs;
+            movedOnUs_ += onUs;
             age = bufferedFrames;
-        } else if (age < bufferedFrames && bufferedFrames * 1'000'000 / rateHz <= kNearUs) {
+        } else if (age < bufferedFrames && movedOnUs_ > 0) {
+            const int64_t backUs = std::min((bufferedFrames - age) * 1'000'000 / rateHz, movedOnUs_);
+            originUs_ -= backUs;
+            movedOnUs_ -= backUs;
+            age = (nowUs - originUs_) * rateHz / 1'000'000 - positionFrames_;
+        }
+        if (age < bufferedFrames && bufferedFrames * 1'000'000 / rateHz <= kNearUs) {
             const int64_t backUs =
                 std::min((bufferedFrames - age) * 1'000'000 / rateHz, (nowUs - lastUs_) * kFollowPpm / 1'000'000);
             originUs_ -= backUs;
@@ -114,6 +126,7 @@ private:
     int64_t originUs_ = 0;
     int64_t lastUs_ = 0;
     int64_t positionFrames_ = 0;
+    int64_t movedOnUs_ = 0; // how far sound that came late moved the clock on, not yet taken back
 };
 
 // What a capture loop reads from. The sound-server capture below implements it; tests

@@ -67,6 +67,12 @@ struct Script {
     // After each read the next comes late by up to this much (a loaded machine); what
     // piles up meanwhile is read then, each packet telling its age.
     int64_t lateReadsUs = 0;
+    // Between these moments after the open the device's sound reaches the reader this
+    // long after it was captured, every packet of it, and then all that is owed at once (a
+    // sound server starved on a loaded machine); nothing of it is lost.
+    int64_t starvedFromUs = -1;
+    int64_t starvedToUs = -1;
+    int64_t starvedByUs = 0;
     // The device's sound reaches the reader in blocks of burstFrames, each coming when
     // its last frame is due or, one in three, up to this much later (a sound server's
     // output rendered in blocks, delivered late now and then); each packet tells when its
@@ -114,7 +120,10 @@ public:
             return -1;
         }
         const int64_t elapsed = calvorine::platform::monotonicMicroseconds() - m_originUs;
-        const int64_t due = elapsed * kRate / 1'000'000 + elapsed * kRate / 1'000'000 * m_script.clockPpm / 1'000'000;
+        int64_t due = elapsed * kRate / 1'000'000 + elapsed * kRate / 1'000'000 * m_script.clockPpm / 1'000'000;
+        if (elapsed >= m_script.starvedFromUs && elapsed < m_script.starvedToUs) {
+            due = std::max(m_script.starvedFromUs, elapsed - m_script.starvedByUs) * kRate / 1'000'000;
+        }
         if (elapsed >= m_script.gapFromUs && elapsed < m_script.gapToUs) {
             m_delivered = due;
             return 0;
@@ -766,21 +775,29 @@ private slots:
         QTest::addColumn<int>("aheadLateMs");
         QTest::addColumn<int>("recordMs");
         QTest::addColumn<int>("lateBlocksMs");
-        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0;
-        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0;
-        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0;
-        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25;
+        QTest::addColumn<int>("starvedMs");
+        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0;
+        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0;
+        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0 << 0;
+        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25 << 0;
+        QTest::newRow("a server 80 ms late for three seconds") << 0 << -1 << 10000 << 0 << 80;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
         QFETCH(int, aheadLateMs);
         QFETCH(int, recordMs);
         QFETCH(int, lateBlocksMs);
+        QFETCH(int, starvedMs);
         Script script;
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
         script.clockPpm = clockPpm;
-        if (lateBlocksMs > 0) {
+        if (starvedMs > 0) {
+            script.starvedFromUs = 3'000'000;
+            script.starvedToUs = 6'000'000;
+            script.starvedByUs = starvedMs * 1000;
+            script.lateReadsUs = 10'000;
+        } else if (lateBlocksMs > 0) {
             script.burstFrames = kRate / 25;
             script.lateBlocksUs = lateBlocksMs * 1000;
             script.lateReadsUs = 10'000;

@@ -241,20 +241,25 @@ private slots:
     // clock runs fast still delivers in real time, and its packets must never come to
     // look handed out ahead of time (the recorder holds those back and places them by
     // this clock alone); a source that hands out two seconds at once stays that far ahead
-    // however long it runs; a device that stops for a while is taken up where it goes on.
+    // however long it runs; a device that stops for a while is taken up where it goes on;
+    // a loaded sound server that hands out half its sound for a second and then all it
+    // owed at once has handed out nothing ahead of its time.
     void streamClockKeepsToTheMachine_data() {
         QTest::addColumn<int>("ppm");
         QTest::addColumn<int>("chunkFrames");
         QTest::addColumn<int>("stopAtS");
-        QTest::newRow("a device 0.05 % fast") << 500 << 0 << -1;
-        QTest::newRow("a device 0.02 % slow") << -200 << 0 << -1;
-        QTest::newRow("a fast device that stops for a second") << 300 << 0 << 200;
-        QTest::newRow("two seconds handed out at once") << 0 << 96'000 << -1;
+        QTest::addColumn<int>("lateAtS");
+        QTest::newRow("a device 0.05 % fast") << 500 << 0 << -1 << -1;
+        QTest::newRow("a device 0.02 % slow") << -200 << 0 << -1 << -1;
+        QTest::newRow("a fast device that stops for a second") << 300 << 0 << 200 << -1;
+        QTest::newRow("two seconds handed out at once") << 0 << 96'000 << -1 << -1;
+        QTest::newRow("a server late for a second, then catching up") << 0 << 0 << -1 << 100;
     }
     void streamClockKeepsToTheMachine() {
         QFETCH(int, ppm);
         QFETCH(int, chunkFrames);
         QFETCH(int, stopAtS);
+        QFETCH(int, lateAtS);
         constexpr int kRate = 48'000;
         constexpr int kPiece = 480;
         StreamClock clock;
@@ -269,7 +274,10 @@ private slots:
                 // Everything up to the end of the next chunk, at once.
                 made = std::max(made, (nowUs * kRate / 1'000'000 / chunkFrames + 1) * chunkFrames);
             } else {
-                const int64_t due = nowUs * kRate / 1'000'000 * (1'000'000 + ppm) / 1'000'000;
+                int64_t due = nowUs * kRate / 1'000'000 * (1'000'000 + ppm) / 1'000'000;
+                if (lateAtS >= 0 && nowUs >= lateAtS * 1'000'000LL && nowUs < (lateAtS + 1) * 1'000'000LL) {
+                    due -= (nowUs - lateAtS * 1'000'000LL) * kRate / 2'000'000; // half of it comes
+                }
                 const int64_t whole = due - due % kPiece; // whole pieces, as a server sends them
                 const bool stopped =
                     stopAtS >= 0 && nowUs >= stopAtS * 1'000'000LL && nowUs < (stopAtS + 1) * 1'000'000LL;
