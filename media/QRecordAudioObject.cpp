@@ -460,7 +460,6 @@ void QRecordAudioObject::continueRun(int64_t stampUs, int frames, double stretch
 
 void QRecordAudioObject::forgetDeviceClock() {
     m_clockKnown = false;
-    m_handsOutAhead = false;
     m_clockRate = 0;
     m_clockHistory.clear();
     m_clockSpreadUs = 0;
@@ -536,19 +535,6 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     }
     int64_t nominalUs = m_clockAnchorUs + framesToUs(m_clockFrames, m_format.sampleRateHz);
     int64_t deviceUs = nominalUs + int64_t(m_clockOffsetUs);
-    // From a source that hands out sound ahead of time, what it holds under kNearUs may
-    // still be partly the future (the rest of a stretch that came late): taken as
-    // captured, it puts the packet as far before its moment as that part is long. When
-    // that is more than the clock takes for jitter while the stream's own clock finds
-    // the packet where the device's time has it, the stream's clock tells.
-    m_handsOutAhead = m_handsOutAhead || holdsFuture;
-    if (m_handsOutAhead && m_clockKnown && !holdsFuture && held > packet.backlogFrames) {
-        const int64_t byStreamUs =
-            readAtUs - framesToUs(std::max(packet.backlogFrames, packet.frameCount), m_format.sampleRateHz);
-        if (capturedUs < deviceUs - kGapAfterUs && byStreamUs >= deviceUs - kGapAfterUs) {
-            capturedUs = byStreamUs;
-        }
-    }
     // How far the packet lies over the least delayed ones.
     const double overLeast = double(capturedUs - deviceUs) + m_clockSpreadUs;
     bool jump = !m_clockKnown;
@@ -806,7 +792,6 @@ void QRecordAudioObject::takePacket(const SoundPacket& packet, const uint8_t* da
         releaseEarly(now);
     }
     if (aheadUs > kAheadSlackUs || m_earlyQueue->count() > 0) {
-        m_handsOutAhead = true;
         // Metered when its time comes (a sine source hands out seconds at once).
         holdEarly(data, packet.frameCount, now - framesToUs(packet.backlogFrames, m_format.sampleRateHz));
     } else {

@@ -255,7 +255,6 @@ private:
     double m_clockSpreadUs = 0;              // how far a window's mean lies over its low figure, usually
     int m_clockSpreads = 0;                  // the windows it was learnt from
     int m_clockLateWindows = 0;              // windows on end found far over the clock
-    bool m_handsOutAhead = false;            // the stream has handed out sound ahead of time
     // The start the stamps count from, once the thread has taken one (followStart).
     int m_followedStarts = 0;
     bool m_haveStart = false;

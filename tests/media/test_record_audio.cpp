@@ -760,27 +760,22 @@ private slots:
     // keeps to the machine's time by being resampled, smoothly. The same for a device that
     // hands out a second at a time ahead of time (as the sound server does for a sine
     // source), each second on time or coming 0.2 s late (as it does while another program
-    // records the same source): the seconds join sample after sample. And for quarter
-    // seconds handed out 0.17 s late, whose first packet comes while the source holds only
-    // 80 ms more, all of it still to come: the clock keeps to the stream's time there.
+    // records the same source): the seconds join sample after sample.
     void steadyToneStaysWhole_data() {
         QTest::addColumn<int>("clockPpm");
         QTest::addColumn<int>("aheadLateMs");
         QTest::addColumn<int>("recordMs");
         QTest::addColumn<int>("lateBlocksMs");
-        QTest::addColumn<int>("aheadMs");
-        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0;
-        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 1000;
-        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0 << 1000;
-        QTest::newRow("quarter seconds ahead of time, each 0.17 s late") << 0 << 170 << 5000 << 0 << 250;
-        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25 << 0;
+        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0;
+        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0;
+        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0;
+        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
         QFETCH(int, aheadLateMs);
         QFETCH(int, recordMs);
         QFETCH(int, lateBlocksMs);
-        QFETCH(int, aheadMs);
         Script script;
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
@@ -790,7 +785,7 @@ private slots:
             script.lateBlocksUs = lateBlocksMs * 1000;
             script.lateReadsUs = 10'000;
         } else if (aheadLateMs >= 0) {
-            script.aheadFrames = kRate * aheadMs / 1000;
+            script.aheadFrames = kRate;
             script.aheadLateUs = aheadLateMs * 1000;
         } else {
             script.lateReadsUs = 30'000;
