@@ -11,6 +11,8 @@
 //
 // Run on the virtual desktop: scripts/desktop.sh exec -- build/bin/bench_sound_purity [seconds [keep]]
 // A kept file is measured again with: bench_sound_purity --measure FILE TONE_HZ
+// One recording of ours alone: bench_sound_purity --record system|mic|both wav|mp4 SECONDS FILE
+// ("both": the microphone mixed into the system sound; the tones are for the caller to play).
 #include "app/AppGlobals.h"
 #include "app/QRecordAreaInfo.h"
 #include "media/OutputFormatSetting.h"
@@ -39,8 +41,8 @@ constexpr int kRate = 48000;
 constexpr double kSystemToneHz = 1000.0;
 constexpr double kMicrophoneToneHz = 440.0;
 
-// Our recorder: system sound or microphone only, WAV or the default MP4.
-int record(int argc, char** argv, bool microphone, bool mp4, int seconds, const QString& output) {
+// Our recorder: system sound or microphone only, or both mixed, WAV or the default MP4.
+int record(int argc, char** argv, bool system, bool microphone, bool mp4, int seconds, const QString& output) {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
@@ -49,8 +51,8 @@ int record(int argc, char** argv, bool microphone, bool mp4, int seconds, const 
     QRecordAreaInfo* area = QRecordAreaInfo::instance();
     area->setAreaOrigin(0, 0);
     area->setAreaSize(1280, 720);
-    area->setAudioSource(QRecordAreaInfo::SystemSound, !microphone);
-    area->setDevicePresent(QRecordAreaInfo::SystemSound, !microphone);
+    area->setAudioSource(QRecordAreaInfo::SystemSound, system);
+    area->setDevicePresent(QRecordAreaInfo::SystemSound, system);
     area->setAudioSource(QRecordAreaInfo::Microphone, microphone);
     area->setDevicePresent(QRecordAreaInfo::Microphone, microphone);
     area->setCursorOption(QRecordAreaInfo::HighlightCursor, false);
@@ -231,8 +233,11 @@ int compare(const char* self, int seconds, bool keep) {
 
 int main(int argc, char** argv) {
     if (argc > 5 && std::strcmp(argv[1], "--record") == 0) {
-        return record(argc, argv, std::strcmp(argv[2], "mic") == 0, std::strcmp(argv[3], "mp4") == 0,
-                      std::atoi(argv[4]), QString::fromLocal8Bit(argv[5]));
+        // Sources: "system", "mic" or "both" (the microphone mixed into the system sound).
+        const bool both = std::strcmp(argv[2], "both") == 0;
+        const bool mic = both || std::strcmp(argv[2], "mic") == 0;
+        return record(argc, argv, both || !mic, mic, std::strcmp(argv[3], "mp4") == 0, std::atoi(argv[4]),
+                      QString::fromLocal8Bit(argv[5]));
     }
     if (argc > 3 && std::strcmp(argv[1], "--measure") == 0) {
         // A file recorded elsewhere: its tone's frequency given.
