@@ -82,7 +82,7 @@ constexpr size_t kEnvelopeWindows = 5;
 constexpr int64_t kPullBandUs = 250;
 constexpr double kPullSpanUs = 1'000'000;
 constexpr int64_t kGentleBandUs = 5'000;
-constexpr double kGentlePull = 50e-6;
+constexpr double kGentlePull = 30e-6;
 constexpr double kMaxPull = 0.002;
 // How far the device's clock may put a packet from the end of the sound before it and
 // still be jitter: packets come in bursts (the server's fragments, the capture's poll, a
