@@ -24,6 +24,11 @@ std::shared_ptr<RecordingSession> Recorder::session() const {
     return m_session;
 }
 
+std::shared_ptr<RecordingSession> Recorder::runningSession() const {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_running ? m_session : nullptr;
+}
+
 bool Recorder::open(const char* pathUtf8, const char* muxerName, const EncoderParams& params) {
     if (!isUsablePath(pathUtf8) || !muxerName)
         return false;
@@ -59,25 +64,17 @@ bool Recorder::isRunning() const {
 }
 
 bool Recorder::pause(int64_t atUs) {
-    std::shared_ptr<RecordingSession> current;
-    {
-        std::lock_guard<std::mutex> guard(m_stateLock);
-        if (!m_running)
-            return false;
-        current = m_session;
-    }
+    std::shared_ptr<RecordingSession> current = runningSession();
+    if (!current)
+        return false;
     current->timeline().pause(std::min(atUs, calvorine::platform::monotonicMicroseconds()));
     return true;
 }
 
 bool Recorder::resume(int64_t atUs) {
-    std::shared_ptr<RecordingSession> current;
-    {
-        std::lock_guard<std::mutex> guard(m_stateLock);
-        if (!m_running)
-            return false;
-        current = m_session;
-    }
+    std::shared_ptr<RecordingSession> current = runningSession();
+    if (!current)
+        return false;
     current->timeline().resume(atUs);
     return true;
 }

@@ -44,6 +44,8 @@ public:
 
 private:
     std::shared_ptr<RecordingSession> session() const;
+    // The session while recording; null once stopped.
+    std::shared_ptr<RecordingSession> runningSession() const;
     void resumeIfPaused();
 
     // Serialises open, stop and close against each other; never taken by the pushes.

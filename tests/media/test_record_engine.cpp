@@ -348,6 +348,25 @@ private:
         return QImage(path);
     }
 
+    // Records the 1 kHz tone played into the output of a sound server of the test's own,
+    // system sound only, into WAV: beforeMs into the first file, a cut, afterMs into the
+    // second.
+    void recordToneWithCut(const QString& first, const QString& second, int beforeMs, int afterMs) {
+        OwnSoundServer server;
+        QVERIFY(server.started());
+        ServerAddress address(server.address());
+        QCOMPARE(run("pactl", {"load-module", "module-sine", "sink=own_null", "frequency=1000"}).exitCode, 0);
+        useFormat(testformats::soundOnlyFormat("wav", "wav", "PCM", CVCODEC_PCM_S16LE));
+        setSources(true, false);
+        QRecordObject recorder;
+        QVERIFY(recorder.startRecord(first, 100.0f, false));
+        QTest::qWait(beforeMs);
+        recorder.stopForCut();
+        QVERIFY(recorder.startRecord(second, 100.0f, false));
+        QTest::qWait(afterMs);
+        recorder.stopRecord();
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(m_out.isValid());
@@ -759,21 +778,12 @@ private slots:
     // into the output in every 10 ms to its last (the sound up to the cut and up to the
     // stop, which the capture reads a little after it was played).
     void cutAndStopKeepTheSoundToTheEnd() {
-        OwnSoundServer server;
-        QVERIFY(server.started());
-        ServerAddress address(server.address());
-        QCOMPARE(run("pactl", {"load-module", "module-sine", "sink=own_null", "frequency=1000"}).exitCode, 0);
-        useFormat(testformats::soundOnlyFormat("wav", "wav", "PCM", CVCODEC_PCM_S16LE));
-        setSources(true, false);
-        QRecordObject recorder;
         const QString first = outputFile("REC_end1.wav");
         const QString second = outputFile("REC_end2.wav");
-        QVERIFY(recorder.startRecord(first, 100.0f, false));
-        QTest::qWait(1500);
-        recorder.stopForCut();
-        QVERIFY(recorder.startRecord(second, 100.0f, false));
-        QTest::qWait(1500);
-        recorder.stopRecord();
+        recordToneWithCut(first, second, 1500, 1500);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QStringList faults;
         for (const QString& file : {first, second}) {
             const std::vector<int16_t> samples = soundtest::decodedMono(file, 48000);
@@ -795,22 +805,13 @@ private slots:
     // their own rate), stays below the tone. Sound lost or given to both files, or
     // silence put in at the seam, leaves the fit there far above it.
     void cutJoinsTheSoundAtTheSeam() {
-        OwnSoundServer server;
-        QVERIFY(server.started());
-        ServerAddress address(server.address());
-        QCOMPARE(run("pactl", {"load-module", "module-sine", "sink=own_null", "frequency=1000"}).exitCode, 0);
-        useFormat(testformats::soundOnlyFormat("wav", "wav", "PCM", CVCODEC_PCM_S16LE));
-        setSources(true, false);
-        QRecordObject recorder;
         const QString first = outputFile("REC_seam1.wav");
         const QString second = outputFile("REC_seam2.wav");
         // Cut once the device's clock is followed steadily (its first windows move it).
-        QVERIFY(recorder.startRecord(first, 100.0f, false));
-        QTest::qWait(3500);
-        recorder.stopForCut();
-        QVERIFY(recorder.startRecord(second, 100.0f, false));
-        QTest::qWait(1000);
-        recorder.stopRecord();
+        recordToneWithCut(first, second, 3500, 1000);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         const int rate = ffprobe::stream(ffprobe::probe(first), "audio").value("sample_rate").toString().toInt();
         QCOMPARE(ffprobe::stream(ffprobe::probe(second), "audio").value("sample_rate").toString().toInt(), rate);
         const std::vector<int16_t> before = soundtest::decodedMono(first, 0);
