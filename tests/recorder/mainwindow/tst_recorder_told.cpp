@@ -369,9 +369,9 @@ private slots:
         // The bare box is about 216 pixels wide; the folder's long path makes it wider.
         const QRect boxRect = journey::windowRect(box);
         QVERIFY2(boxRect.width() > 300, qPrintable(QString::number(boxRect.width())));
-        const QByteArray told = m_program->log();
-        QVERIFY2(told.contains("Recording failed!\nThe output folder cannot be written:\n" + output.toUtf8()),
-                 told.right(600).constData());
+        // The program's output reaches the test through a pipe, a little after the box.
+        const QByteArray expected = "Recording failed!\nThe output folder cannot be written:\n" + output.toUtf8();
+        QTRY_VERIFY2_WITH_TIMEOUT(m_program->log().contains(expected), m_program->log().right(600).constData(), 5000);
         QVERIFY(m_program->keys(QStringLiteral("Return")));
         QTRY_VERIFY_WITH_TIMEOUT(journey::windowRect(box).isEmpty(), 5000);
         QVERIFY(QFileInfo(blocker).isFile());
