@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using calvorine::platform::CursorCapture;
 using calvorine::platform::CursorImage;
@@ -263,6 +264,7 @@ bool QRecordObject::startRecord(const QString& file, float systemVolume, bool ha
         return false;
     }
     m_thumbnailPath.clear();
+    m_thumbnail = QImage();
     m_stopped = false;
     m_lastRecordTime = 0;
     m_nextSlot = 0;
@@ -382,11 +384,17 @@ bool QRecordObject::openEncoder(cvcodec_params params, const QByteArray& utf8Pat
         m_scale = double(scaleFactor());
         m_screen = std::make_unique<ScreenCapture>();
         m_cursor = std::make_unique<CursorCapture>();
-        if (!m_screen->open(m_origin.x(), m_origin.y(), m_size.width(), m_size.height(), m_scale)) {
+        // Read once before the file opens: a screen that cannot be read makes no file, and
+        // the first slot's grab finds the shared memory's pages mapped on both sides of the
+        // display connection, not a first read that takes several periods.
+        if (!m_screen->open(m_origin.x(), m_origin.y(), m_size.width(), m_size.height(), m_scale) ||
+            !m_screen->grab()) {
             reason = "the screen cannot be read: " + QString::fromStdString(m_screen->lastError());
             qWarning().noquote() << "recordStart--------------------------" + reason;
             return false;
         }
+        PointerState pointer;
+        m_cursor->queryPointer(pointer);
     }
     if (!cvcodec_recorder_open(m_recorder, utf8Path.constData(), formatName.constData(), params)) {
         reason = "the encoder did not open " + m_outputPath;
@@ -562,6 +570,7 @@ void QRecordObject::finishFile() {
     m_stopped = true;
     m_paused = false;
     releaseCaptureBuffers();
+    saveThumbnail();
     const bool plays = addToHistory();
     if (!m_fileWhole) {
         reportFailure("the file could not be finished " + m_outputPath);
@@ -774,8 +783,8 @@ void QRecordObject::videoTick() {
             emit emitScreenshotFailed(m_screenshotPath);
         }
     }
-    if (m_thumbnailPath.isEmpty()) {
-        saveThumbnail(frame);
+    if (m_thumbnail.isNull()) {
+        m_thumbnail = frame.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio, Qt::FastTransformation);
     }
     pushFrame(frame, slotTimeUs(slot) - m_startTimeUs);
 }
@@ -879,8 +888,13 @@ void QRecordObject::drawCursor(QImage& frame) {
     }
 }
 
-void QRecordObject::saveThumbnail(const QImage& frame) {
-    const QImage small = frame.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+// Written at the end of the file, from the first picture kept at its grab: writing an
+// image (its format's plugin loaded the first time) takes longer than a slot.
+void QRecordObject::saveThumbnail() {
+    if (m_thumbnail.isNull()) {
+        return;
+    }
+    const QImage small = std::exchange(m_thumbnail, QImage());
     const QString name =
         QString::fromStdString(MD5(m_outputPath.toUtf8().toStdString()).hexdigest()) + QString(".%1").arg("JPG");
     const QString path = getTempProductDir() + "/" + name;

@@ -14,6 +14,7 @@
 #include "app/QUtilThread.h"
 #include "platform/codec/calvorine_codec.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
@@ -165,7 +166,7 @@ private:
     void drawWatermark(QImage& frame);
     void drawClickAndHighlight(QImage& frame, QPoint cursor, bool leftButtonDown);
     void drawCursor(QImage& frame);
-    void saveThumbnail(const QImage& frame);
+    void saveThumbnail();
     void pushFrame(const QImage& frame, int64_t timestampUs);
     void releaseCaptureBuffers();
     // False when the file does not play (then it is not listed).
@@ -205,6 +206,7 @@ private:
     uint64_t m_lastRecordTime = 0;
     bool m_screenshotPending = false;
     QString m_thumbnailPath;
+    QImage m_thumbnail; // the first picture, small, until the file ends
     bool m_historyPending = false;
     bool m_failureReported = false; // emitRecordFailed was emitted for this recording
     // The sources (SourceType bits) whose sound is lost, or comes from the default input,

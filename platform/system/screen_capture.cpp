@@ -170,6 +170,10 @@ void ScreenCapture::Impl::attachSharedMemory() {
         return;
     }
     shmData = static_cast<uint8_t*>(address);
+    // The segment's pages are made and mapped here, not by the first frame's read: the
+    // first touch of each costs a fault, thousands of them for a large screen, which
+    // would make the recording's first picture late by several periods.
+    std::memset(shmData, 0, bytes);
     shmSegment = xcb_generate_id(c);
     xcb_generic_error_t* failure = xcb_request_check(c, xcb_shm_attach_checked(c, shmSegment, uint32_t(shmId), 0));
     // Marked for removal at once: the segment goes away with the last detach, even when
