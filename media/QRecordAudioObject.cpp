@@ -49,13 +49,15 @@ constexpr int64_t kMaxEarlyUs = 5'000'000;
 // over the last kRateWindows windows, taken once it is known to within kRateTrust (a
 // steady source in a few seconds, a server that hands out its sound in blocks in a few
 // more): a device's clock runs off by tens to hundreds of ppm and changes slowly, and a
-// rate read from a few jittery windows bends the pitch.
+// rate read from a few jittery windows bends the pitch. Before, once it is known to within
+// kRateGuessTrust, the part of it that stands clear of its uncertainty is taken.
 constexpr int64_t kClockWindowUs = 1'000'000;
 constexpr double kOffsetGain = 0.25;
 constexpr size_t kLowShare = 5;
 constexpr size_t kRateWindows = 30;
 constexpr size_t kRateLeastWindows = 4;
 constexpr double kRateTrust = 20e-6;
+constexpr double kRateGuessTrust = 100e-6;
 constexpr double kMaxRate = 0.002;
 // Packets below the least delayed ones by more than kGapAfterUs (sound handed out early
 // or twice) start the followed clock anew, and so do kClockLateWindows windows whose
@@ -475,6 +477,7 @@ void QRecordAudioObject::continueRun(int64_t stampUs, int frames, double stretch
 void QRecordAudioObject::forgetDeviceClock() {
     m_clockKnown = false;
     m_clockRate = 0;
+    m_clockRateKnown = false;
     m_clockHistory.clear();
     m_clockSpreadUs = 0;
     m_clockSpreads = 0;
@@ -523,6 +526,15 @@ void QRecordAudioObject::learnRate(int64_t atUs, double offsetUs) {
     const double uncertainty = std::sqrt(squares / double(n - 2) / xx);
     if (uncertainty <= kRateTrust) {
         m_clockRate = std::clamp(slope, -kMaxRate, kMaxRate);
+        m_clockRateKnown = true;
+    } else if (!m_clockRateKnown && uncertainty <= kRateGuessTrust) {
+        // Until then, as much of the slope as stands out of its uncertainty: a device a
+        // hundred and fifty ppm off takes fifteen windows to be known to kRateTrust, and
+        // the sound stamped at the machine's rate meanwhile would end up milliseconds
+        // from its clock, drawn back only slowly; a device on the machine's clock gets
+        // no rate from its jitter, nor one from windows a starved machine read late.
+        const double share = 1.0 - std::pow(2.0 * uncertainty / std::max(std::abs(slope), 1e-12), 2.0);
+        m_clockRate = std::clamp(slope * std::max(share, 0.0), -kMaxRate, kMaxRate);
     }
 }
 

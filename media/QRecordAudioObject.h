@@ -254,6 +254,7 @@ private:
     int64_t m_clockAnchorUs = 0;
     int64_t m_clockFrames = 0;
     double m_clockOffsetUs = 0;
+    bool m_clockRateKnown = false;                         // m_clockRate read to within kRateTrust once
     double m_clockRate = 0;                                // how much faster than the machine's it runs
     std::vector<std::pair<double, double>> m_clockHistory; // (moment, offset) of each window
     int64_t m_clockWindowEndUs = 0;                        // the window whose errors are averaged
