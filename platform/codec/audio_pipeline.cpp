@@ -307,9 +307,20 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     SwrContext* resampler = source.resampler.get();
     // Where the chunk's first sample belongs, and where the next sample out of the
     // resampler (behind by what it holds) will go.
-    const int64_t position =
-        av_rescale(chunk.timestampUs, m_sampleRate, 1000000) - swr_get_delay(resampler, m_sampleRate);
+    int64_t position = av_rescale(chunk.timestampUs, m_sampleRate, 1000000) - swr_get_delay(resampler, m_sampleRate);
     const int64_t threshold = av_rescale(kResyncThresholdUs, m_sampleRate, 1000000);
+    if (source.cursor >= 0 && position > source.cursor + threshold) {
+        // A gap (a device lost and back, a source that had nothing): what the resampler
+        // holds is the end of the sound before it and goes where that ends. Left in it,
+        // it would come out first at this chunk's place, a sliver of the old sound
+        // inside the silence, and that sound would end short.
+        drainResampler(source);
+        source.resampler.reset();
+        if (!prepareResampler(source, chunk))
+            return;
+        resampler = source.resampler.get();
+        position = av_rescale(chunk.timestampUs, m_sampleRate, 1000000);
+    }
     const int64_t tolerance = afterPause ? 0 : threshold;
     const bool continues =
         source.cursor >= 0 && position <= source.cursor + tolerance && position >= source.cursor - tolerance;
@@ -402,19 +413,28 @@ void AudioPipeline::drainResamplers() {
     for (Source& source : m_sources) {
         if (!source.resampler || source.cursor < m_mixBase)
             continue;
-        // The samples it holds, to the nearest: stretched, the sound ends between two
-        // samples, and a sample the flush makes of a last fraction and the padding after
-        // it is no sample of the source (the next file of a cut begins with the true one).
-        const int64_t whole = (swr_get_delay(source.resampler.get(), int64_t(m_sampleRate) * 1000) + 500) / 1000;
-        const int capacity = int(whole) + 16;
-        std::vector<float> tail(size_t(capacity) * size_t(m_channels));
-        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(tail.data())};
-        const int count = std::min<int>(int(whole), swr_convert(source.resampler.get(), out, capacity, nullptr, 0));
-        if (count <= 0)
-            continue;
-        addToMix(source.cursor, tail.data(), count);
-        source.cursor += count;
+        drainResampler(source);
     }
+}
+
+void AudioPipeline::drainResampler(Source& source) {
+    // The samples it holds, to the nearest: stretched, the sound ends between two
+    // samples, and a sample the flush makes of a last fraction and the padding after
+    // it is no sample of the source (the next file of a cut begins with the true one).
+    const int64_t whole = (swr_get_delay(source.resampler.get(), int64_t(m_sampleRate) * 1000) + 500) / 1000;
+    const int capacity = int(whole) + 16;
+    std::vector<float> tail(size_t(capacity) * size_t(m_channels));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(tail.data())};
+    const int count = std::min<int>(int(whole), swr_convert(source.resampler.get(), out, capacity, nullptr, 0));
+    if (count <= 0)
+        return;
+    // Where the source was covered with silence before its next sound came, the part
+    // already encoded holds that silence: the source's own sound ended in time there,
+    // only its resampler held its last samples back.
+    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, count);
+    if (late < count)
+        addToMix(source.cursor + late, tail.data() + size_t(late) * size_t(m_channels), count - late);
+    source.cursor += count;
 }
 
 void AudioPipeline::emitUpTo(int64_t sampleIndex) {

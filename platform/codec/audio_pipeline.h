@@ -84,6 +84,8 @@ private:
     void followTimestamps(Source& source, const AudioChunk& chunk, int64_t ahead);
     void addToMix(int64_t first, const float* values, int64_t samples);
     void drainResamplers();
+    // Places what the source's resampler holds at its cursor; the resampler is spent.
+    void drainResampler(Source& source);
     void emitUpTo(int64_t sampleIndex);
     void encodePending(bool flush);
     void send(AVFrame* frame);
