@@ -349,8 +349,11 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     int64_t first = source.cursor;
     int64_t from = skip;
     if (first < m_mixBase) { // too late for the part already encoded
+        // Counted only where it holds sound: cutting the block of silence that bridges
+        // a quiet or lost source loses nothing.
         const int64_t late = std::min<int64_t>(m_mixBase - first, count - skip);
-        if (late > 0) {
+        const float* cut = resampled.data() + size_t(skip) * size_t(m_channels);
+        if (late > 0 && std::any_of(cut, cut + late * m_channels, [](float value) { return value != 0.0f; })) {
             std::lock_guard<std::mutex> guard(m_lock);
             ++m_dropped;
             m_lateSamples += late;

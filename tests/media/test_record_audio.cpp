@@ -958,9 +958,12 @@ private slots:
             stoppedAt = seconds();
         }
         cvcodec_recorder_stop(recorder);
+        // The silence that bridged the absence is no sound that came too late.
+        const uint64_t dropped = cvcodec_recorder_dropped_frames(recorder, 2);
         cvcodec_recorder_close(recorder);
         cvcodec_recorder_release(recorder);
         QCOMPARE(changes.size(), 2);
+        QCOMPARE(dropped, uint64_t(0));
         const double duration = recording_test::probe(path).durationSeconds;
         QVERIFY2(std::abs(duration - stoppedAt) <= 0.15,
                  qPrintable(QString("%1 s in the file, %2 s recorded").arg(duration).arg(stoppedAt)));
