@@ -995,6 +995,10 @@ void QRecordAudioObject::captureLoop(std::unique_ptr<SoundSource>& source, const
             qWarning().noquote() << "audio capture--------------------------ended:"
                                  << QString::fromStdString(source->lastError()) << "(taken up again when it returns)";
             source->close();
+            // The sound read up to the loss goes on now: nothing follows it for a while,
+            // and held until a block of silence a second later it reached the mix too
+            // late for its place and was cut.
+            sendAll();
             lost = true;
             lostAtUs = getMicroseconds();
             nextTryUs = lostAtUs + kReopenEveryUs;

@@ -13,6 +13,7 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace calvorine::codec {
@@ -27,6 +28,14 @@ constexpr size_t kQueueCapacity = 500;
 constexpr auto kMixInterval = std::chrono::milliseconds(40);
 // How long the mixer waits for a late source before covering it with silence.
 constexpr int64_t kMixLatencyUs = 300000;
+// A source whose sound goes on and came within this span is alive: under load its
+// capture thread hands on its sound in bursts, each up to a second after its time, and
+// that sound is waited for up to this far behind the present rather than covered with
+// silence and then cut. A source that stopped (a device unplugged, a source switched
+// off) holds the others this long once, and is then covered after kMixLatencyUs again;
+// one that only bridges its silence now and then with a short block is not waited for.
+// The stop and a cut take everything that came at once, whatever the wait.
+constexpr int64_t kLateSourceWaitUs = 1500000;
 // Timestamps closer than this to the expected position belong to sound that goes on:
 // it continues seamlessly, and is resampled, smoothly, as far as its timestamps run
 // faster or slower than its samples (a device whose clock is not the machine's), so
@@ -187,7 +196,6 @@ bool AudioPipeline::push(AudioChunk chunk) {
 }
 
 void AudioPipeline::run() {
-    const int64_t latencySamples = av_rescale(kMixLatencyUs, m_sampleRate, 1000000);
     for (;;) {
         {
             std::unique_lock<std::mutex> guard(m_lock);
@@ -195,22 +203,39 @@ void AudioPipeline::run() {
             if (m_finishing)
                 return;
         }
-        collect(false);
-        int64_t slowest = INT64_MAX;
-        for (const Source& source : m_sources)
-            slowest = std::min(slowest, source.cursor < 0 ? m_mixBase : source.cursor);
-        const int64_t now = av_rescale(m_clock(), m_sampleRate, 1000000);
-        emitUpTo(std::max(slowest, now - latencySamples));
+        const int64_t nowUs = m_clock();
+        collect(nowUs);
+        // Each source is waited for up to its cursor, but no further behind the present
+        // than its wait.
+        int64_t upTo = INT64_MAX;
+        for (const Source& source : m_sources) {
+            const int64_t waitUs = isAlive(source, nowUs) ? kLateSourceWaitUs : kMixLatencyUs;
+            const int64_t covered = av_rescale(nowUs - waitUs, m_sampleRate, 1000000);
+            upTo = std::min(upTo, std::max(source.cursor < 0 ? m_mixBase : source.cursor, covered));
+        }
+        emitUpTo(upTo);
         encodePending(false);
     }
 }
 
-void AudioPipeline::collect(bool) {
+bool AudioPipeline::isAlive(const Source& source, int64_t nowUs) const {
+    if (!source.flowing || nowUs - source.arrivedUs >= kLateSourceWaitUs)
+        return false;
+    if (!source.track)
+        return true;
+    // A track its producer let go of gets nothing more.
+    std::lock_guard<std::mutex> guard(source.track->lock);
+    return !source.track->released;
+}
+
+void AudioPipeline::collect(int64_t nowUs) {
     std::deque<AudioChunk> own;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         own.swap(m_queue);
     }
+    if (!own.empty())
+        m_sources[0].arrivedUs = nowUs;
     auto place = [this](Source& source, AudioChunk& chunk) {
         std::optional<int64_t> at = m_mapper(chunk.timestampUs);
         if (!at)
@@ -231,6 +256,8 @@ void AudioPipeline::collect(bool) {
             std::lock_guard<std::mutex> guard(m_sources[i].track->lock);
             chunks.swap(m_sources[i].track->queue);
         }
+        if (!chunks.empty())
+            m_sources[i].arrivedUs = nowUs;
         for (AudioChunk& chunk : chunks)
             place(m_sources[i], chunk);
     }
@@ -280,12 +307,24 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     SwrContext* resampler = source.resampler.get();
     // Where the chunk's first sample belongs, and where the next sample out of the
     // resampler (behind by what it holds) will go.
-    const int64_t position =
-        av_rescale(chunk.timestampUs, m_sampleRate, 1000000) - swr_get_delay(resampler, m_sampleRate);
+    int64_t position = av_rescale(chunk.timestampUs, m_sampleRate, 1000000) - swr_get_delay(resampler, m_sampleRate);
     const int64_t threshold = av_rescale(kResyncThresholdUs, m_sampleRate, 1000000);
+    if (source.cursor >= 0 && position > source.cursor + threshold) {
+        // A gap (a device lost and back, a source that had nothing): what the resampler
+        // holds is the end of the sound before it and goes where that ends. Left in it,
+        // it would come out first at this chunk's place, a sliver of the old sound
+        // inside the silence, and that sound would end short.
+        drainResampler(source);
+        source.resampler.reset();
+        if (!prepareResampler(source, chunk))
+            return;
+        resampler = source.resampler.get();
+        position = av_rescale(chunk.timestampUs, m_sampleRate, 1000000);
+    }
     const int64_t tolerance = afterPause ? 0 : threshold;
     const bool continues =
         source.cursor >= 0 && position <= source.cursor + tolerance && position >= source.cursor - tolerance;
+    source.flowing = continues || afterPause || source.cursor < 0;
     if (continues && !afterPause)
         followTimestamps(source, chunk, position - source.cursor);
     else
@@ -310,6 +349,15 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     int64_t first = source.cursor;
     int64_t from = skip;
     if (first < m_mixBase) { // too late for the part already encoded
+        // Counted only where it holds sound: cutting the block of silence that bridges
+        // a quiet or lost source loses nothing.
+        const int64_t late = std::min<int64_t>(m_mixBase - first, count - skip);
+        const float* cut = resampled.data() + size_t(skip) * size_t(m_channels);
+        if (late > 0 && std::any_of(cut, cut + late * m_channels, [](float value) { return value != 0.0f; })) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_dropped;
+            m_lateSamples += late;
+        }
         from += m_mixBase - first;
         first = m_mixBase;
     }
@@ -368,19 +416,28 @@ void AudioPipeline::drainResamplers() {
     for (Source& source : m_sources) {
         if (!source.resampler || source.cursor < m_mixBase)
             continue;
-        // The samples it holds, to the nearest: stretched, the sound ends between two
-        // samples, and a sample the flush makes of a last fraction and the padding after
-        // it is no sample of the source (the next file of a cut begins with the true one).
-        const int64_t whole = (swr_get_delay(source.resampler.get(), int64_t(m_sampleRate) * 1000) + 500) / 1000;
-        const int capacity = int(whole) + 16;
-        std::vector<float> tail(size_t(capacity) * size_t(m_channels));
-        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(tail.data())};
-        const int count = std::min<int>(int(whole), swr_convert(source.resampler.get(), out, capacity, nullptr, 0));
-        if (count <= 0)
-            continue;
-        addToMix(source.cursor, tail.data(), count);
-        source.cursor += count;
+        drainResampler(source);
     }
+}
+
+void AudioPipeline::drainResampler(Source& source) {
+    // The samples it holds, to the nearest: stretched, the sound ends between two
+    // samples, and a sample the flush makes of a last fraction and the padding after
+    // it is no sample of the source (the next file of a cut begins with the true one).
+    const int64_t whole = (swr_get_delay(source.resampler.get(), int64_t(m_sampleRate) * 1000) + 500) / 1000;
+    const int capacity = int(whole) + 16;
+    std::vector<float> tail(size_t(capacity) * size_t(m_channels));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(tail.data())};
+    const int count = std::min<int>(int(whole), swr_convert(source.resampler.get(), out, capacity, nullptr, 0));
+    if (count <= 0)
+        return;
+    // Where the source was covered with silence before its next sound came, the part
+    // already encoded holds that silence: the source's own sound ended in time there,
+    // only its resampler held its last samples back.
+    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, count);
+    if (late < count)
+        addToMix(source.cursor + late, tail.data() + size_t(late) * size_t(m_channels), count - late);
+    source.cursor += count;
 }
 
 void AudioPipeline::emitUpTo(int64_t sampleIndex) {
@@ -455,7 +512,7 @@ void AudioPipeline::send(AVFrame* frame) {
 void AudioPipeline::finish(int64_t endUs) {
     if (!endPipelineThread(m_lock, m_wake, m_finishing, m_thread))
         return;
-    collect(true);
+    collect(m_clock ? m_clock() : 0);
     drainResamplers();
     // The sound ends with the picture, at the stop: what a source holds beyond it was
     // not recorded. The capture hands on its sound up to that moment, split there at
@@ -471,6 +528,10 @@ void AudioPipeline::finish(int64_t endUs) {
     emitUpTo(end);
     encodePending(true);
     send(nullptr);
+    if (m_lateSamples > 0) {
+        std::fprintf(stderr, "calvorine_codec: %lld ms of sound came too late for the mix and were left out\n",
+                     static_cast<long long>(av_rescale(m_lateSamples, 1000, m_sampleRate)));
+    }
     for (Source& source : m_sources) {
         if (!source.track)
             continue;

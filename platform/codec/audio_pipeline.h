@@ -69,10 +69,14 @@ private:
         double rate = 0;              // how much faster its timestamps run than its samples
         int64_t rateFromUs = -1;      // the timestamp the rate is read from (-1: none yet)
         int64_t rateSamples = 0;      // and the samples since it
+        int64_t arrivedUs = 0;        // the output clock when its sound last came
+        bool flowing = true;          // its last chunk went on from the one before
     };
 
     void run();
-    void collect(bool untilEmpty);
+    // Takes what the sources handed on, noting that they did at nowUs.
+    void collect(int64_t nowUs);
+    bool isAlive(const Source& source, int64_t nowUs) const;
     // afterPause: a pause was left out since the source's last chunk.
     void mixChunk(Source& source, const AudioChunk& chunk, bool afterPause);
     bool prepareResampler(Source& source, const AudioChunk& chunk);
@@ -80,6 +84,8 @@ private:
     void followTimestamps(Source& source, const AudioChunk& chunk, int64_t ahead);
     void addToMix(int64_t first, const float* values, int64_t samples);
     void drainResamplers();
+    // Places what the source's resampler holds at its cursor; the resampler is spent.
+    void drainResampler(Source& source);
     void emitUpTo(int64_t sampleIndex);
     void encodePending(bool flush);
     void send(AVFrame* frame);
@@ -107,7 +113,8 @@ private:
     std::condition_variable m_wake;
     std::deque<AudioChunk> m_queue;
     bool m_finishing = false;
-    uint64_t m_dropped = 0;
+    uint64_t m_dropped = 0;    // chunks refused, or cut for coming too late
+    int64_t m_lateSamples = 0; // mixer thread only
     std::thread m_thread;
 
     std::mutex m_levelLock;

@@ -958,14 +958,19 @@ private slots:
             stoppedAt = seconds();
         }
         cvcodec_recorder_stop(recorder);
+        // The silence that bridged the absence is no sound that came too late.
+        const uint64_t dropped = cvcodec_recorder_dropped_frames(recorder, 2);
         cvcodec_recorder_close(recorder);
         cvcodec_recorder_release(recorder);
         QCOMPARE(changes.size(), 2);
+        QCOMPARE(dropped, uint64_t(0));
         const double duration = recording_test::probe(path).durationSeconds;
         QVERIFY2(std::abs(duration - stoppedAt) <= 0.15,
                  qPrintable(QString("%1 s in the file, %2 s recorded").arg(duration).arg(stoppedAt)));
         const QVector<int16_t> samples = recording_test::decodeMono(path, kRate);
-        const auto before = recording_test::loudness(samples, kRate, 0.2, lostAt - 0.1);
+        // The sound read up to the loss, the last of it within a poll or two of it, is
+        // all there.
+        const auto before = recording_test::loudness(samples, kRate, 0.2, lostAt - 0.02);
         const auto gap = recording_test::loudness(samples, kRate, lostAt + 0.1, returnedAt);
         const auto after = recording_test::loudness(samples, kRate, backAt + 0.1, stoppedAt - 0.1);
         const QString found = QString("lost at %1 s, back at %2 s: before %3, gap up to %4, after %5")

@@ -11,8 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace codectest;
 using calvorine::platform::monotonicMicroseconds;
@@ -35,6 +39,61 @@ struct Recording {
     }
 };
 
+// A microphone's track: 48 kHz mono float.
+cvcodec_track makeMicrophoneTrack(cvcodec_track_callback callback, void* context) {
+    cvcodec_track microphone = cvcodec_track_create(CVCODEC_TRACK_AUDIO);
+    if (!microphone)
+        return nullptr;
+    cvcodec_track_set_format(microphone, CVCODEC_TRACK_FORMAT_AUDIO_FRAMES);
+    cvcodec_track_set_sample_rate(microphone, 48000);
+    cvcodec_track_set_channels(microphone, 1);
+    cvcodec_track_set_sample_format(microphone, CVCODEC_SAMPLE_FLOAT);
+    cvcodec_track_set_bits_per_sample(microphone, 32);
+    cvcodec_track_set_callback(microphone, callback, context);
+    return microphone;
+}
+
+// A span in which the capture thread is not scheduled (microseconds since it began).
+struct Stall {
+    int64_t fromUs;
+    int64_t forUs;
+};
+
+// Feeds the track with a 1000 Hz tone at 0.35 until done, in 10 ms chunks. As a capture
+// device does, it hands on every sample, stamped with the time it was captured: a thread
+// that was not scheduled for a while (the stalls) catches up with stamps from the past
+// rather than leaving a gap and jumping the tone's phase.
+void captureMicrophone(cvcodec_track microphone, int64_t clockOriginUs, const std::atomic<bool>& done,
+                       const std::vector<Stall>& stalls) {
+    cvcodec_frame frame = cvcodec_frame_create();
+    int64_t produced = 0;
+    const int64_t begin = monotonicMicroseconds();
+    while (!done) {
+        const int64_t elapsed = monotonicMicroseconds() - begin;
+        auto stall = std::find_if(stalls.begin(), stalls.end(),
+                                  [&](const Stall& s) { return elapsed >= s.fromUs && elapsed < s.fromUs + s.forUs; });
+        if (stall != stalls.end()) {
+            calvorine::platform::sleepForMicroseconds(stall->fromUs + stall->forUs - elapsed);
+            continue;
+        }
+        const int64_t due = elapsed * 48 / 1000;
+        while (due >= produced + 480) {
+            std::vector<float> samples(480);
+            for (int i = 0; i < 480; ++i)
+                samples[size_t(i)] = float(0.35 * std::sin(2.0 * M_PI * 1000.0 * double(produced + i) / 48000.0));
+            cvcodec_frame_set_sample_format(frame, CVCODEC_SAMPLE_FLOAT);
+            cvcodec_frame_set_sample_rate(frame, 48000);
+            cvcodec_frame_set_channels(frame, 1);
+            cvcodec_frame_set_samples(frame, samples.data(), 480);
+            cvcodec_frame_set_timestamp(frame, begin - clockOriginUs + produced * 1000 / 48);
+            cvcodec_track_push_frame(microphone, frame);
+            produced += 480;
+        }
+        calvorine::platform::sleepForMicroseconds(3000);
+    }
+    cvcodec_frame_release(frame);
+}
+
 } // namespace
 
 class RecorderTest : public QObject {
@@ -52,6 +111,7 @@ private slots:
     void pictureAndSoundStayInStep();
     void pauseIsLeftOut();
     void microphoneTrackIsMixedIntoTheOneStream();
+    void lateTrackIsWaitedFor();
     void cutOnTheSameHandleGivesTwoFiles();
     void killedRecordingStaysPlayable();
     void badInputFailsCleanly();
@@ -468,23 +528,16 @@ void RecorderTest::pauseIsLeftOut() {
 
 void RecorderTest::microphoneTrackIsMixedIntoTheOneStream() {
     const QString path = m_dir.filePath("mixed.mkv");
-    cvcodec_track microphone = cvcodec_track_create(CVCODEC_TRACK_AUDIO);
-    QVERIFY(microphone);
-    cvcodec_track_set_format(microphone, CVCODEC_TRACK_FORMAT_AUDIO_FRAMES);
-    cvcodec_track_set_sample_rate(microphone, 48000);
-    cvcodec_track_set_channels(microphone, 1);
-    cvcodec_track_set_sample_format(microphone, CVCODEC_SAMPLE_FLOAT);
-    cvcodec_track_set_bits_per_sample(microphone, 32);
     static std::atomic<int> started{0};
     static std::atomic<int> stopped{0};
-    cvcodec_track_set_callback(
-        microphone,
+    cvcodec_track microphone = makeMicrophoneTrack(
         [](void* context, int32_t event) -> int {
             if (context == &started)
                 (event == 1 ? started : stopped)++;
             return 0;
         },
         &started);
+    QVERIFY(microphone);
 
     Recording recording;
     cvcodec_params params = makeParams(320, 240);
@@ -500,28 +553,7 @@ void RecorderTest::microphoneTrackIsMixedIntoTheOneStream() {
     // captured: a thread that was not scheduled for a while catches up with stamps from
     // the past rather than leaving a gap and jumping the tone's phase.
     std::atomic<bool> done{false};
-    std::thread capture([&] {
-        cvcodec_frame frame = cvcodec_frame_create();
-        int64_t produced = 0;
-        const int64_t begin = monotonicMicroseconds();
-        while (!done) {
-            const int64_t due = (monotonicMicroseconds() - begin) * 48 / 1000;
-            while (due >= produced + 480) {
-                std::vector<float> samples(480);
-                for (int i = 0; i < 480; ++i)
-                    samples[size_t(i)] = float(0.35 * std::sin(2.0 * M_PI * 1000.0 * double(produced + i) / 48000.0));
-                cvcodec_frame_set_sample_format(frame, CVCODEC_SAMPLE_FLOAT);
-                cvcodec_frame_set_sample_rate(frame, 48000);
-                cvcodec_frame_set_channels(frame, 1);
-                cvcodec_frame_set_samples(frame, samples.data(), 480);
-                cvcodec_frame_set_timestamp(frame, begin - plan.audioClockOriginUs + produced * 1000 / 48);
-                cvcodec_track_push_frame(microphone, frame);
-                produced += 480;
-            }
-            calvorine::platform::sleepForMicroseconds(3000);
-        }
-        cvcodec_frame_release(frame);
-    });
+    std::thread capture([&] { captureMicrophone(microphone, plan.audioClockOriginUs, done, {}); });
     pushRealTime(recording.recorder, plan);
     done = true;
     capture.join();
@@ -543,6 +575,71 @@ void RecorderTest::microphoneTrackIsMixedIntoTheOneStream() {
     const double microphoneStrength = toneStrength(samples, 44100, 1000);
     QVERIFY2(systemStrength > 0.2, qPrintable(QString("system sound missing: %1").arg(systemStrength)));
     QVERIFY2(microphoneStrength > 0.2, qPrintable(QString("microphone missing: %1").arg(microphoneStrength)));
+}
+
+void RecorderTest::lateTrackIsWaitedFor() {
+    // Under load a capture thread hands on its sound in bursts: the microphone's chunks
+    // reach the recorder 0.6 to 0.9 s after their time now and then, and once a whole
+    // second, while the system sound comes in time. The microphone is alive, only late:
+    // its sound is waited for, none of it is covered with silence. Then it stalls for
+    // 2.2 s: the mix does not wait that long for it, and the microphone's sound that
+    // comes after the wait is left out and counted, not lost unseen.
+    const QString path = m_dir.filePath("late-microphone.mkv");
+    cvcodec_track microphone = makeMicrophoneTrack([](void*, int32_t) -> int { return 0; }, nullptr);
+    QVERIFY(microphone);
+    Recording recording;
+    cvcodec_params params = makeParams(0, 0, CVCODEC_NONE, CVCODEC_FLAC);
+    QVERIFY(cvcodec_params_set_track_mixing(params, 1));
+    QVERIFY(cvcodec_params_add_mix_track(params, microphone));
+    PushPlan plan;
+    plan.seconds = 4.7;
+    QVERIFY(recording.open(path, "matroska", params, plan.audioClockOriginUs));
+    cvcodec_params_release(params);
+    std::atomic<bool> done{false};
+    const std::vector<Stall> stalls = {{800000, 900000}, {2300000, 600000}, {3500000, 1000000}, {4800000, 2200000}};
+    std::thread capture([&] { captureMicrophone(microphone, plan.audioClockOriginUs, done, stalls); });
+    pushRealTime(recording.recorder, plan);
+    const uint64_t droppedInTheWait = cvcodec_recorder_dropped_frames(recording.recorder, 2);
+    plan.seconds = 2.8;
+    pushRealTime(recording.recorder, plan);
+    done = true;
+    capture.join();
+    QVERIFY(cvcodec_recorder_stop(recording.recorder));
+    const uint64_t dropped = cvcodec_recorder_dropped_frames(recording.recorder, 2);
+    cvcodec_track_release(microphone);
+
+    std::vector<int16_t> samples = decodeAudio(path, 44100);
+    QVERIFY2(samples.size() > size_t(7.3 * 44100), qPrintable(QString::number(samples.size())));
+    // Mono mixed into stereo at -3 dB: the microphone's tone is about 0.25 when whole.
+    auto window = [&](double from, double to) {
+        return std::vector<int16_t>(samples.begin() + std::ptrdiff_t(from * 44100),
+                                    samples.begin() + std::ptrdiff_t(to * 44100));
+    };
+    const std::vector<int16_t> span = window(0.5, 4.7);
+    const double microphoneStrength = toneStrength(span, 44100, 1000);
+    QVERIFY2(microphoneStrength > 0.1, qPrintable(QString("microphone missing: %1").arg(microphoneStrength)));
+    QVERIFY2(toneStrength(span, 44100, 440) > 0.2, "system sound missing");
+    // The silent 10 ms windows, as runs: where each begins and how long it lasts.
+    QStringList missing;
+    double runFrom = -1;
+    double runTo = -1;
+    auto endRun = [&] {
+        if (runFrom >= 0)
+            missing << QString("%1 s for %2 s").arg(runFrom, 0, 'f', 2).arg(runTo - runFrom, 0, 'f', 2);
+    };
+    for (double at : soundtest::toneDropouts(samples, 44100, 1000, 0.5, 4.7)) {
+        if (at > runTo + 0.005) {
+            endRun();
+            runFrom = at;
+        }
+        runTo = at + 0.01;
+    }
+    endRun();
+    QVERIFY2(missing.isEmpty(), qPrintable("microphone silent at " + missing.join(", ")));
+    QCOMPARE(droppedInTheWait, uint64_t(0));
+    // Covered with silence while it stalled, the microphone is heard again once it goes on.
+    QVERIFY2(toneStrength(window(6.9, 7.3), 44100, 1000) > 0.2, "microphone missing after its stall");
+    QVERIFY2(dropped > 0, "the microphone's sound that came too late went unseen");
 }
 
 void RecorderTest::cutOnTheSameHandleGivesTwoFiles() {
