@@ -297,8 +297,17 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(resampled.data())};
     const uint8_t* in[1] = {chunk.data.data()};
     const int count = swr_convert(resampler, out, capacity, in, chunk.sampleCount);
-    if (count <= 0)
+    if (count < 0)
         return;
+    if (count == 0) {
+        // A first chunk shorter than the resampler's filter is held in it whole: the
+        // source's sound begins at its place all the same. Placed by the next chunk's
+        // stamp instead, rounded to whole microseconds and samples, it began a sample
+        // early or late (a sample doubled or lost at the start of a cut's next file).
+        if (source.cursor < 0)
+            source.cursor = position;
+        return;
+    }
 
     int64_t skip = 0;
     if (source.cursor < 0 || position > source.cursor + tolerance)
