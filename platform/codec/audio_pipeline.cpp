@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,9 @@ constexpr double kGlideSeconds = 1.0;
 // The resampler's compensation is set over this many output seconds (its resolution:
 // one sample in that many); it lapses at their end, so it is set again each half.
 constexpr int kCompensationSeconds = 10;
+// The input a source's sound ended with, kept for the next file of a cut: its resampler
+// runs over it to come to the phase at which the last file's left off.
+constexpr int kCarriedFrames = 512;
 constexpr int kDefaultSampleRate = 44100;
 constexpr int kDefaultChannels = 2;
 constexpr int kDefaultBitRate = 128000;
@@ -277,6 +281,7 @@ bool AudioPipeline::prepareResampler(Source& source, const AudioChunk& chunk) {
                                            chunk.sampleRate, 0, nullptr);
     av_channel_layout_uninit(&input);
     source.resampler.reset(resampler);
+    source.lastInput.clear();
     source.compensation = 0;
     source.rate = 0;
     source.stretch = 0;
@@ -305,9 +310,34 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     if (chunk.sampleCount <= 0 || !prepareResampler(source, chunk))
         return;
     SwrContext* resampler = source.resampler.get();
+    const int64_t placeAt = av_rescale(chunk.timestampUs, m_sampleRate, 1000000);
+    // The first sound of a file that goes on from the last one at a cut: its resampler
+    // picks up the phase the last one's ended with, its first sample at its own moment.
+    std::vector<float> resampled;
+    int count = 0;
+    bool wentOn = false;
+    if (source.cursor < 0 && placeAt == 0) {
+        SoundEnd::Source end;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            const size_t index = size_t(&source - m_sources.data());
+            if (index < m_goOnFrom.sources.size())
+                end = std::move(m_goOnFrom.sources[index]);
+        }
+        if (end.rate == chunk.sampleRate && end.format == chunk.format && end.channels == chunk.channels &&
+            end.mask == chunk.channelMask) {
+            wentOn = goOnFrom(source, end, chunk, resampled, count);
+            if (!wentOn) {
+                source.resampler.reset(); // made anew, as for any first sound
+                if (!prepareResampler(source, chunk))
+                    return;
+                resampler = source.resampler.get();
+            }
+        }
+    }
     // Where the chunk's first sample belongs, and where the next sample out of the
     // resampler (behind by what it holds) will go.
-    int64_t position = av_rescale(chunk.timestampUs, m_sampleRate, 1000000) - swr_get_delay(resampler, m_sampleRate);
+    int64_t position = wentOn ? placeAt : placeAt - swr_get_delay(resampler, m_sampleRate);
     const int64_t threshold = av_rescale(kResyncThresholdUs, m_sampleRate, 1000000);
     if (source.cursor >= 0 && position > source.cursor + threshold) {
         // A gap (a device lost and back, a source that had nothing): what the resampler
@@ -315,11 +345,12 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
         // it would come out first at this chunk's place, a sliver of the old sound
         // inside the silence, and that sound would end short.
         drainResampler(source);
+        source.drained = false; // the end of this sound is no file's end
         source.resampler.reset();
         if (!prepareResampler(source, chunk))
             return;
         resampler = source.resampler.get();
-        position = av_rescale(chunk.timestampUs, m_sampleRate, 1000000);
+        position = placeAt;
     }
     const int64_t tolerance = afterPause ? 0 : threshold;
     const bool continues =
@@ -329,15 +360,27 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
         followTimestamps(source, chunk, position - source.cursor);
     else
         source.rateFromUs = -1; // the rate is read again from here
-    const int capacity = swr_get_out_samples(resampler, chunk.sampleCount);
-    if (capacity <= 0)
+    keepLastInput(source, chunk);
+    if (!wentOn) {
+        const int capacity = swr_get_out_samples(resampler, chunk.sampleCount);
+        if (capacity <= 0)
+            return;
+        resampled.resize(size_t(capacity) * size_t(m_channels));
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(resampled.data())};
+        const uint8_t* in[1] = {chunk.data.data()};
+        count = swr_convert(resampler, out, capacity, in, chunk.sampleCount);
+    }
+    if (count < 0)
         return;
-    std::vector<float> resampled(size_t(capacity) * size_t(m_channels));
-    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(resampled.data())};
-    const uint8_t* in[1] = {chunk.data.data()};
-    const int count = swr_convert(resampler, out, capacity, in, chunk.sampleCount);
-    if (count <= 0)
+    if (count == 0) {
+        // A first chunk shorter than the resampler's filter is held in it whole: the
+        // source's sound begins at its place all the same. Placed by the next chunk's
+        // stamp instead, rounded to whole microseconds and samples, it began a sample
+        // early or late (a sample doubled or lost at the start of a cut's next file).
+        if (source.cursor < 0)
+            source.cursor = position;
         return;
+    }
 
     int64_t skip = 0;
     if (source.cursor < 0 || position > source.cursor + tolerance)
@@ -366,6 +409,61 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     if (from >= count)
         return;
     addToMix(first, resampled.data() + size_t(from) * size_t(m_channels), count - from);
+}
+
+void AudioPipeline::keepLastInput(Source& source, const AudioChunk& chunk) {
+    const size_t frameBytes = size_t(av_get_bytes_per_sample(chunk.format)) * size_t(chunk.channels);
+    const size_t keep = frameBytes * kCarriedFrames;
+    const size_t bytes = std::min(chunk.data.size(), frameBytes * size_t(chunk.sampleCount));
+    std::vector<uint8_t>& last = source.lastInput;
+    last.insert(last.end(), chunk.data.begin(), chunk.data.begin() + std::ptrdiff_t(bytes));
+    if (last.size() > keep)
+        last.erase(last.begin(), last.begin() + std::ptrdiff_t(last.size() - keep));
+}
+
+bool AudioPipeline::goOnFrom(Source& source, const SoundEnd::Source& end, const AudioChunk& chunk,
+                             std::vector<float>& resampled, int& count) {
+    SwrContext* resampler = source.resampler.get();
+    const int frameBytes = av_get_bytes_per_sample(chunk.format) * chunk.channels;
+    const int history = frameBytes > 0 ? int(end.lastInput.size()) / frameBytes : 0;
+    if (history <= 0)
+        return false;
+    // The resampler runs over the last file's last input and what it makes of it is
+    // left out: `made` samples, over which its phase moves by `shift`, so that the next
+    // one lies where the last file's next sample would have.
+    const double span = double(history) * m_sampleRate / chunk.sampleRate;
+    const int made = int(std::lround(span));
+    const double shift = end.nextOutput + (span - made);
+    if (made <= 0)
+        return false;
+    if (std::abs(shift) * INT_MAX > made) {
+        // Each sample made steps 1 + shift / made output samples on.
+        const double distance = std::round(made / std::abs(shift));
+        if (distance > INT_MAX || swr_set_compensation(resampler, shift > 0 ? -1 : 1, int(distance)) < 0)
+            return false;
+    }
+    std::vector<float> discarded(size_t(made) * size_t(m_channels));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(discarded.data())};
+    const uint8_t* last[1] = {end.lastInput.data()};
+    const int fromLast = swr_convert(resampler, out, made, last, history);
+    if (fromLast < 0 || fromLast > made)
+        return false;
+    out[0] = reinterpret_cast<uint8_t*>(discarded.data() + size_t(fromLast) * size_t(m_channels));
+    const uint8_t* in[1] = {chunk.data.data()};
+    const int fromChunk = swr_convert(resampler, out, made - fromLast, in, chunk.sampleCount);
+    if (fromChunk < 0 || fromLast + fromChunk != made)
+        return false; // too short a chunk to reach the phase
+    if (swr_set_compensation(resampler, 0, 0) < 0)
+        return false;
+    // The chunk's own sound, from its first sample on (what the resampler holds of it;
+    // an input of no samples takes nothing more and does not flush).
+    const int capacity = swr_get_out_samples(resampler, 0);
+    if (capacity <= 0)
+        return false;
+    resampled.resize(size_t(capacity) * size_t(m_channels));
+    out[0] = reinterpret_cast<uint8_t*>(resampled.data());
+    count = swr_convert(resampler, out, capacity, in, 0);
+    return count >= 0;
 }
 
 void AudioPipeline::followTimestamps(Source& source, const AudioChunk& chunk, int64_t ahead) {
@@ -424,11 +522,20 @@ void AudioPipeline::drainResampler(Source& source) {
     // The samples it holds, to the nearest: stretched, the sound ends between two
     // samples, and a sample the flush makes of a last fraction and the padding after
     // it is no sample of the source (the next file of a cut begins with the true one).
-    const int64_t whole = (swr_get_delay(source.resampler.get(), int64_t(m_sampleRate) * 1000) + 500) / 1000;
+    SwrContext* resampler = source.resampler.get();
+    // The samples it holds follow one another at the output rate: a compensation
+    // still set would space them otherwise.
+    swr_set_compensation(resampler, 0, 0);
+    const int64_t heldMicro = swr_get_delay(resampler, int64_t(m_sampleRate) * 1000000);
+    const int64_t whole = (heldMicro + 500000) / 1000000;
     const int capacity = int(whole) + 16;
     std::vector<float> tail(size_t(capacity) * size_t(m_channels));
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(tail.data())};
-    const int count = std::min<int>(int(whole), swr_convert(source.resampler.get(), out, capacity, nullptr, 0));
+    const int count = std::min<int>(int(whole), swr_convert(resampler, out, capacity, nullptr, 0));
+    // Where the next sample would have been: a fraction of a sample on from the
+    // end, or back, as the resampler's phase came to stand.
+    source.nextOutput = std::max(count, 0) - double(heldMicro) / 1e6;
+    source.drained = true;
     if (count <= 0)
         return;
     // Where the source was covered with silence before its next sound came, the part
@@ -541,6 +648,27 @@ void AudioPipeline::finish(int64_t endUs) {
         }
         source.track->notify(2);
     }
+}
+
+AudioPipeline::SoundEnd AudioPipeline::takeSoundEnd() {
+    SoundEnd end;
+    for (Source& source : m_sources) {
+        SoundEnd::Source& kept = end.sources.emplace_back();
+        if (!source.drained || source.lastInput.empty())
+            continue;
+        kept.format = source.inFormat;
+        kept.rate = source.inRate;
+        kept.channels = source.inChannels;
+        kept.mask = source.inMask;
+        kept.lastInput = std::move(source.lastInput);
+        kept.nextOutput = source.nextOutput;
+    }
+    return end;
+}
+
+void AudioPipeline::continueFrom(SoundEnd end) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_goOnFrom = std::move(end);
 }
 
 std::vector<int16_t> AudioPipeline::takeLevelSamples() {

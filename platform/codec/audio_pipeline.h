@@ -26,6 +26,22 @@ struct TrackState;
 
 class AudioPipeline {
 public:
+    // How each source's sound ended in a file: its last input and where the next output
+    // sample would have been, so that the next file of a cut goes on in step.
+    struct SoundEnd {
+        struct Source {
+            AVSampleFormat format = AV_SAMPLE_FMT_NONE;
+            int rate = 0; // 0: nothing to go on from
+            int channels = 0;
+            uint64_t mask = 0;
+            std::vector<uint8_t> lastInput; // the source's last input frames, packed
+            // The next output sample's moment past the end of the input, in output samples
+            // (within half a sample either way: the resampler's phase at the end).
+            double nextOutput = 0;
+        };
+        std::vector<Source> sources; // by source index
+    };
+
     // Maps a source's timestamp onto the output timeline; nothing for a paused moment.
     using TimeMapper = std::function<std::optional<int64_t>(int64_t)>;
     // The output timeline's present moment.
@@ -49,6 +65,11 @@ public:
     // The recorded sound since the last call as signed 16-bit samples (at most one
     // second). Thread-safe.
     std::vector<int16_t> takeLevelSamples();
+    // After finish: how each source's sound ended.
+    SoundEnd takeSoundEnd();
+    // Before the first push: this file's sound goes on from where end left it, for each
+    // source whose first sound begins at the start.
+    void continueFrom(SoundEnd end);
     int channels() const { return m_channels; }
     int sampleRate() const { return m_sampleRate; }
     uint64_t dropped() const;
@@ -71,6 +92,10 @@ private:
         int64_t rateSamples = 0;      // and the samples since it
         int64_t arrivedUs = 0;        // the output clock when its sound last came
         bool flowing = true;          // its last chunk went on from the one before
+
+        std::vector<uint8_t> lastInput; // its last kCarriedFrames input frames
+        double nextOutput = 0;          // after the drain: see SoundEnd
+        bool drained = false;
     };
 
     void run();
@@ -86,6 +111,12 @@ private:
     void drainResamplers();
     // Places what the source's resampler holds at its cursor; the resampler is spent.
     void drainResampler(Source& source);
+    void keepLastInput(Source& source, const AudioChunk& chunk);
+    // Starts a source's new resampler so that its first output sample lies where the
+    // last file's next one would have: nextOutput samples past the chunk's first.
+    // False when it cannot (the caller then makes the resampler anew).
+    bool goOnFrom(Source& source, const SoundEnd::Source& end, const AudioChunk& chunk, std::vector<float>& resampled,
+                  int& count);
     void emitUpTo(int64_t sampleIndex);
     void encodePending(bool flush);
     void send(AVFrame* frame);
@@ -103,6 +134,7 @@ private:
     Clock m_clock;
 
     std::vector<Source> m_sources; // [0] the recorder's own frames
+    SoundEnd m_goOnFrom;           // the last file's, for a cut; set before the first push
     std::vector<float> m_mix;      // interleaved, starting at m_mixBase
     int64_t m_mixBase = 0;
     std::vector<float> m_pending; // mixed, not yet encoded

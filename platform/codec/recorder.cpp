@@ -84,6 +84,17 @@ bool Recorder::setClockOrigin(int64_t originUs) {
     if (!current)
         return false;
     current->setClockOrigin(originUs);
+    AudioPipeline::SoundEnd end;
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (originUs == m_soundEndAtUs)
+            end = std::move(m_soundEnd);
+        m_soundEnd = AudioPipeline::SoundEnd();
+        m_soundEndAtUs = -1;
+    }
+    // A cut: the file starts where the last one ended, and its sound goes on from there.
+    if (!end.sources.empty())
+        current->continueSound(std::move(end));
     return true;
 }
 
@@ -141,6 +152,8 @@ bool Recorder::stop() {
     const bool whole = current->finish();
     std::lock_guard<std::mutex> guard(m_stateLock);
     m_finalTimeUs = current->recordedTime();
+    m_soundEnd = current->takeSoundEnd();
+    m_soundEndAtUs = current->timeline().stoppedAtUs();
     return whole;
 }
 

@@ -3,6 +3,7 @@
 // codec library; the entries of calvorine_codec.h reach it.
 #pragma once
 
+#include "audio_pipeline.h"
 #include "handle_kinds.h"
 #include "level_block.h"
 #include "timeline.h"
@@ -55,6 +56,10 @@ private:
     std::shared_ptr<RecordingSession> m_session;
     bool m_running = false;
     uint64_t m_finalTimeUs = 0;
+    // How the last file's sound ended, and the moment it ended (-1: none); the next
+    // file, when its clock starts at that moment (a cut), goes on from there.
+    AudioPipeline::SoundEnd m_soundEnd;
+    int64_t m_soundEndAtUs = -1;
 
     LevelBlockSet m_levelBlocks;
 };

@@ -118,6 +118,15 @@ bool RecordingSession::finish() {
     return m_output.finish();
 }
 
+AudioPipeline::SoundEnd RecordingSession::takeSoundEnd() {
+    return m_audio ? m_audio->takeSoundEnd() : AudioPipeline::SoundEnd();
+}
+
+void RecordingSession::continueSound(AudioPipeline::SoundEnd end) {
+    if (m_audio)
+        m_audio->continueFrom(std::move(end));
+}
+
 uint64_t RecordingSession::recordedTime() const {
     return uint64_t(m_timeline.recordedAt(now()));
 }

@@ -40,6 +40,11 @@ public:
     // The recording's clock counts from originUs (monotonic) from now on; called right
     // after the open, before any push or pause.
     void setClockOrigin(int64_t originUs);
+    // After the finish: how each source's sound ended, for a next file that goes on
+    // from the moment this one ended (timeline().stoppedAtUs()).
+    AudioPipeline::SoundEnd takeSoundEnd();
+    // Before the first push: this file goes on from where the sound of the one before ended.
+    void continueSound(AudioPipeline::SoundEnd end);
     // True once the file could not be written any further; the pushes then fail.
     bool outputFailed() const { return m_output.failed(); }
     uint64_t dropped(int kind) const;

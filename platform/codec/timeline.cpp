@@ -34,6 +34,11 @@ void Timeline::stop(int64_t nowUs) {
     m_stopUs = m_pauseStartUs >= 0 ? m_pauseStartUs : nowUs - m_startUs;
 }
 
+int64_t Timeline::stoppedAtUs() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_stopUs >= 0 ? m_startUs + m_stopUs : -1;
+}
+
 bool Timeline::isPaused() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_pauseStartUs >= 0;

@@ -22,6 +22,8 @@ public:
     // Freezes the recorded time at the moment of the stop.
     void stop(int64_t nowUs);
     bool isPaused() const;
+    // The monotonic moment at which the recorded time stopped; -1 before the stop.
+    int64_t stoppedAtUs() const;
 
     // Recorded time at the given moment.
     int64_t recordedAt(int64_t nowUs) const;

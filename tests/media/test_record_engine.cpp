@@ -803,7 +803,10 @@ private slots:
     // A cut while recording into WAV splits the sound where it was cut: a sine fitted
     // across the end of the first file and the start of the second, joined (read at
     // their own rate), stays below the tone. Sound lost or given to both files, or
-    // silence put in at the seam, leaves the fit there far above it.
+    // silence put in at the seam, leaves the fit there far above it. To the sample: the
+    // tone fitted to the first file's last 100 ms, carried on past its end, is where the
+    // tone fitted to the second file's first 100 ms begins; one sample lost or doubled
+    // moves it by a whole sample, which the fit across the seam hardly sees.
     void cutJoinsTheSoundAtTheSeam() {
         const QString first = outputFile("REC_seam1.wav");
         const QString second = outputFile("REC_seam2.wav");
@@ -831,10 +834,23 @@ private slots:
                                     .arg(start.residualDb, 0, 'f', 1)
                                     .arg(across.residualDb, 0, 'f', 1);
         QVERIFY2(end.amplitude > 0.01 && start.amplitude > 0.01, qPrintable("no tone at the seam: " + figures));
-        // Across the seam the mixer's stretch leaves the two files up to a sample or so
-        // apart (some -26 to -40 dB), while a gap of silence or sound lost or doubled
-        // reaches far above.
+        // A gap of silence, or sound lost or doubled, reaches far above; a single sample
+        // only some -29 dB, which the phases below see.
         QVERIFY2(across.residualDb < -20, qPrintable(figures));
+        // The first file's tone is carried by its own frequency to the sample after its end.
+        const double endStep = 2 * M_PI * end.frequencyHz / rate;
+        const double startStep = 2 * M_PI * start.frequencyHz / rate;
+        const double endAtSeam = end.phase + endStep * 2 * side;
+        const double startAtSeam = start.phase;
+        // Positive: the second file begins later in the tone than the first one ends
+        // (sound left out); negative: earlier (sound in both files).
+        const double apart = std::remainder(startAtSeam - endAtSeam, 2 * M_PI) / ((endStep + startStep) / 2);
+        QVERIFY2(std::abs(apart) < 0.2,
+                 qPrintable(QString("the second file begins %1 samples %2 the tone than the first ends (%3)")
+                                .arg(std::abs(apart), 0, 'f', 2)
+                                .arg(apart > 0 ? "further on in" : "further back in")
+                                .arg(figures)));
+        qInfo("the files are %.3f samples apart at the seam", apart);
     }
 
     // Pauses, and a cut made while paused, on a tone that keeps time: the sound up to a

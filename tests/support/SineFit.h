@@ -16,13 +16,15 @@ struct SineFit {
     double amplitude = 0;   // of the fitted sine, full scale 1
     double residualDb = 0;  // the energy left over against the sine's, in dB
     double residualRms = 0; // full scale 1
+    double phase = 0;       // radians: amplitude * cos(2 pi f i / rate + phase) at sample i of the block
 };
 
 namespace detail {
 
 // The energy left over after fitting a*cos + b*sin + c at one frequency; the sine's
-// amplitude through `amplitude`.
-inline double leftOver(const int16_t* samples, int count, int rateHz, double frequencyHz, double& amplitude) {
+// amplitude through `amplitude`, its phase at the first sample through `phase`.
+inline double leftOver(const int16_t* samples, int count, int rateHz, double frequencyHz, double& amplitude,
+                       double* phase = nullptr) {
     double scc = 0, sss = 0, scs = 0, sc = 0, ss = 0, xc = 0, xs = 0, x1 = 0, xx = 0;
     const double step = 2.0 * M_PI * frequencyHz / rateHz;
     // The oscillator turns by a rotation per sample (recomputed now and then to keep
@@ -74,6 +76,9 @@ inline double leftOver(const int16_t* samples, int count, int rateHz, double fre
         coefficient[k] = det(a) / d;
     }
     amplitude = std::hypot(coefficient[0], coefficient[1]);
+    if (phase) {
+        *phase = std::atan2(-coefficient[1], coefficient[0]);
+    }
     return std::max(0.0, xx - (coefficient[0] * r[0] + coefficient[1] * r[1] + coefficient[2] * r[2]));
 }
 
@@ -120,7 +125,7 @@ inline SineFit fitSine(const int16_t* samples, int count, int rateHz, double fre
         }
     }
     fit.frequencyHz = (lo + hi) / 2;
-    const double left = detail::leftOver(samples, count, rateHz, fit.frequencyHz, fit.amplitude);
+    const double left = detail::leftOver(samples, count, rateHz, fit.frequencyHz, fit.amplitude, &fit.phase);
     const double toneEnergy = fit.amplitude * fit.amplitude / 2 * count;
     fit.residualRms = std::sqrt(left / count);
     fit.residualDb = toneEnergy > 0 ? 10 * std::log10(std::max(left, 1e-20) / toneEnergy) : 0;
