@@ -37,6 +37,14 @@ struct Recording {
         origin = monotonicMicroseconds();
         return opened;
     }
+    // Opens a Matroska file with the microphone mixed into the recorder's own sound; the
+    // parameters are released.
+    bool openMixed(const QString& path, cvcodec_params params, cvcodec_track microphone, int64_t& origin) {
+        const bool opened = cvcodec_params_set_track_mixing(params, 1) &&
+                            cvcodec_params_add_mix_track(params, microphone) && open(path, "matroska", params, origin);
+        cvcodec_params_release(params);
+        return opened;
+    }
 };
 
 // A microphone's track: 48 kHz mono float.
@@ -540,13 +548,9 @@ void RecorderTest::microphoneTrackIsMixedIntoTheOneStream() {
     QVERIFY(microphone);
 
     Recording recording;
-    cvcodec_params params = makeParams(320, 240);
-    QVERIFY(cvcodec_params_set_track_mixing(params, 1));
-    QVERIFY(cvcodec_params_add_mix_track(params, microphone));
     PushPlan plan;
     plan.seconds = 2.0;
-    QVERIFY(recording.open(path, "matroska", params, plan.audioClockOriginUs));
-    cvcodec_params_release(params);
+    QVERIFY(recording.openMixed(path, makeParams(320, 240), microphone, plan.audioClockOriginUs));
 
     // The microphone runs on a thread of its own, 48 kHz mono float at 1000 Hz. As a
     // capture device does, it hands on every sample, stamped with the time it was
@@ -588,13 +592,10 @@ void RecorderTest::lateTrackIsWaitedFor() {
     cvcodec_track microphone = makeMicrophoneTrack([](void*, int32_t) -> int { return 0; }, nullptr);
     QVERIFY(microphone);
     Recording recording;
-    cvcodec_params params = makeParams(0, 0, CVCODEC_NONE, CVCODEC_FLAC);
-    QVERIFY(cvcodec_params_set_track_mixing(params, 1));
-    QVERIFY(cvcodec_params_add_mix_track(params, microphone));
     PushPlan plan;
     plan.seconds = 4.7;
-    QVERIFY(recording.open(path, "matroska", params, plan.audioClockOriginUs));
-    cvcodec_params_release(params);
+    QVERIFY(
+        recording.openMixed(path, makeParams(0, 0, CVCODEC_NONE, CVCODEC_FLAC), microphone, plan.audioClockOriginUs));
     std::atomic<bool> done{false};
     const std::vector<Stall> stalls = {{800000, 900000}, {2300000, 600000}, {3500000, 1000000}, {4800000, 2200000}};
     std::thread capture([&] { captureMicrophone(microphone, plan.audioClockOriginUs, done, stalls); });
