@@ -32,6 +32,13 @@ constexpr int kQueueDepth = 4;
 // How far a packet's stamped end may lie beyond the moment it was read: the jitter of a
 // source's age figure, below the encoder's resynchronisation threshold.
 constexpr int64_t kAheadSlackUs = 20'000;
+// A packet that ends more than this after the moment it is read came ahead of time and
+// waits for it. Placed at once, it goes on where the sound before it ended, which can lie
+// a little past the moment the source tells; one that ended up to kAheadSlackUs ahead
+// (the second and third of a stretch a source hands out ahead of time, as the stretch
+// before ran out) ended beyond that slack there now and then, and was left out: 10 ms cut
+// from the middle of the sound.
+constexpr int64_t kPlaceAheadUs = 5'000;
 // Sound a source hands out ahead of time is held until its time has come, up to this
 // much of it (a sine source is two seconds ahead); beyond it the newest is dropped.
 constexpr int64_t kMaxEarlyUs = 5'000'000;
@@ -852,8 +859,8 @@ void QRecordAudioObject::meterLevel(const uint8_t* data, int frames) {
 void QRecordAudioObject::takePacket(const SoundPacket& packet, const uint8_t* data) {
     const int64_t now = getMicroseconds();
     // A packet whose end lies beyond the moment it was read came ahead of time (by the
-    // source's own account): it waits for its time. Placed at once, it would be taken
-    // for sound beyond the clock and left out.
+    // source's own account): it waits for its time (see kPlaceAheadUs). Placed at once,
+    // it could be taken for sound beyond the clock and left out.
     const int64_t aheadUs = framesToUs(int64_t(packet.frameCount) - packet.backlogFrames, m_format.sampleRateHz);
     // What was held until its time and is due now goes first: a packet waits behind
     // held sound only while some is still to come, and sound that comes in real time
@@ -861,7 +868,7 @@ void QRecordAudioObject::takePacket(const SoundPacket& packet, const uint8_t* da
     if (m_earlyQueue->count() > 0) {
         releaseEarly(now);
     }
-    if (aheadUs > kAheadSlackUs || m_earlyQueue->count() > 0) {
+    if (aheadUs > kPlaceAheadUs || m_earlyQueue->count() > 0) {
         // Metered when its time comes (a sine source hands out seconds at once).
         holdEarly(data, packet.frameCount, now - framesToUs(packet.backlogFrames, m_format.sampleRateHz));
     } else {

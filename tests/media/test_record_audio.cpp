@@ -33,10 +33,13 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kPiece = 480; // 10 ms
+// The scripted sine: whole cycles in a second, but not in a piece, so that a piece left
+// out or doubled shifts its phase (a 1 kHz tone would run on unbroken).
+constexpr double kToneHz = 997.0;
 
 // What a scripted source does.
 struct Script {
-    // Sine: a 1 kHz tone, its phase running on with the device's frames.
+    // Sine: a kToneHz tone, its phase running on with the device's frames.
     enum Wave { Noise, Square, Sine } wave = Square;
     float amplitude = 0.25f;
     bool flaggedSilent = false;
@@ -58,6 +61,11 @@ struct Script {
     // Each such stretch is handed out this long after its first frame's moment instead (a
     // server that serves another reader of the same device first).
     int64_t aheadLateUs = 0;
+    // The first this many pieces of each stretch tell their ages from the moment the
+    // stretch is read, the first one's last frame at that moment, as the sound server's
+    // stream clock does for a stretch that comes as the last one ran out; the rest by the
+    // device's own time.
+    int aheadReadPieces = 0;
     // A device that can be taken away and given back: while it is absent the source
     // fails and cannot be opened. Null for one that is always there.
     std::shared_ptr<std::atomic<bool>> present;
@@ -152,7 +160,12 @@ public:
             }
             // Like the sound server's capture, it tells how much it holds: the whole
             // stretch, the part still to come included.
-            const int frames = makePacket(int(pending));
+            // The stretch's first pieces are aged from the moment they are read.
+            const int64_t stretchStart = m_delivered / m_script.aheadFrames * m_script.aheadFrames;
+            const int64_t age = m_delivered - stretchStart < int64_t(m_script.aheadReadPieces) * kPiece
+                                    ? stretchStart + kPiece - m_delivered
+                                    : pending;
+            const int frames = makePacket(int(age));
             m_packet.bufferedFrames = int(handedOut - m_delivered);
             return frames;
         }
@@ -217,7 +230,7 @@ private:
                 value = atUs % m_script.burstEveryUs < 30'000 ? m_script.amplitude : 0.0f;
             } else if (m_script.wave == Script::Sine) {
                 const int64_t frame = m_delivered + int64_t(i / 2);
-                value = m_script.amplitude * float(std::sin(2.0 * M_PI * double(frame % kRate) * 1000.0 / kRate));
+                value = m_script.amplitude * float(std::sin(2.0 * M_PI * double(frame % kRate) * kToneHz / kRate));
             } else if (m_script.wave == Script::Noise) {
                 value = m_script.amplitude * (std::uniform_real_distribution<float>(-1, 1)(m_random));
             } else {
@@ -769,18 +782,25 @@ private slots:
     // keeps to the machine's time by being resampled, smoothly. The same for a device that
     // hands out a second at a time ahead of time (as the sound server does for a sine
     // source), each second on time or coming 0.2 s late (as it does while another program
-    // records the same source): the seconds join sample after sample.
+    // records the same source): the seconds join sample after sample. And one whose
+    // seconds each come as the last one ran out, their first pieces aged from the moment
+    // they are read (the server's stream clock): the second and third, up to 20 ms ahead
+    // of their reading, join the sound whole (placed at once, one of them now and then
+    // ended a little past that and was left out: 10 ms cut from a microphone).
     void steadyToneStaysWhole_data() {
         QTest::addColumn<int>("clockPpm");
         QTest::addColumn<int>("aheadLateMs");
         QTest::addColumn<int>("recordMs");
         QTest::addColumn<int>("lateBlocksMs");
         QTest::addColumn<int>("starvedMs");
-        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0;
-        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0;
-        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0 << 0;
-        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25 << 0;
-        QTest::newRow("a server 80 ms late for three seconds") << 0 << -1 << 10000 << 0 << 80;
+        QTest::addColumn<bool>("agedFromRead");
+        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0 << false;
+        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0 << false;
+        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0 << 0 << false;
+        QTest::newRow("seconds ahead of time, each one's start aged from its reading")
+            << 0 << 0 << 12000 << 0 << 0 << true;
+        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25 << 0 << false;
+        QTest::newRow("a server 80 ms late for three seconds") << 0 << -1 << 10000 << 0 << 80 << false;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
@@ -788,6 +808,7 @@ private slots:
         QFETCH(int, recordMs);
         QFETCH(int, lateBlocksMs);
         QFETCH(int, starvedMs);
+        QFETCH(bool, agedFromRead);
         Script script;
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
@@ -801,9 +822,10 @@ private slots:
             script.burstFrames = kRate / 25;
             script.lateBlocksUs = lateBlocksMs * 1000;
             script.lateReadsUs = 10'000;
-        } else if (aheadLateMs >= 0) {
+        } else if (aheadLateMs >= 0 || agedFromRead) {
             script.aheadFrames = kRate;
             script.aheadLateUs = aheadLateMs * 1000;
+            script.aheadReadPieces = agedFromRead ? 3 : 0;
         } else {
             script.lateReadsUs = 30'000;
         }
@@ -817,7 +839,7 @@ private slots:
         QStringList dirty;
         double worst = -200;
         for (int at = kRate / 2; at + kBlock <= samples.size() - kRate / 2; at += kBlock) {
-            const soundtest::SineFit fit = soundtest::fitSine(samples.constData() + at, kBlock, kRate, 1000.0);
+            const soundtest::SineFit fit = soundtest::fitSine(samples.constData() + at, kBlock, kRate, kToneHz);
             QVERIFY2(fit.amplitude > 0.4, qPrintable(QString("no tone at %1 s").arg(at / double(kRate))));
             worst = std::max(worst, fit.residualDb);
             if (fit.residualDb > -60) {
@@ -833,7 +855,8 @@ private slots:
         QStringList offPitch;
         for (int at = kRate / 2; clockPpm == 0 && at + kRate / 2 <= samples.size() - kRate / 2; at += kRate / 2) {
             const double ppm =
-                (soundtest::fitSine(samples.constData() + at, kRate / 2, kRate, 1000.0).frequencyHz / 1000.0 - 1) * 1e6;
+                (soundtest::fitSine(samples.constData() + at, kRate / 2, kRate, kToneHz).frequencyHz / kToneHz - 1) *
+                1e6;
             if (std::abs(ppm) > 100) {
                 offPitch << QString("%1 s: %2 ppm").arg(at / double(kRate), 0, 'f', 1).arg(ppm, 0, 'f', 0);
             }
@@ -841,8 +864,8 @@ private slots:
         QVERIFY2(offPitch.isEmpty(), qPrintable("the tone off its pitch at " + offPitch.mid(0, 8).join(", ")));
         // Over the last three seconds, the pitch the machine's clock gives the device's tone.
         const int from = samples.size() - kRate * 7 / 2;
-        const double hz = soundtest::fitSine(samples.constData() + from, kRate * 3, kRate, 1000.0).frequencyHz;
-        const double expectedHz = 1000.0 * (1.0 + clockPpm / 1e6);
+        const double hz = soundtest::fitSine(samples.constData() + from, kRate * 3, kRate, kToneHz).frequencyHz;
+        const double expectedHz = kToneHz * (1.0 + clockPpm / 1e6);
         QVERIFY2(std::abs(hz - expectedHz) < 0.1, qPrintable(QString("the tone at %1 Hz").arg(hz, 0, 'f', 3)));
     }
 

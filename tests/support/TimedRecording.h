@@ -19,7 +19,7 @@ namespace recording_test {
 inline int recordFor(QApplication& app, OutputFormatSetting format, const QString& output, int seconds) {
     g_currentFormat = &format;
     QRecordObject recorder;
-    if (!recorder.startRecord(output, 100.0f, true)) {
+    if (!recorder.startRecord(output, 100.0f, !format.audioOnly)) {
         std::fprintf(stderr, "the recording did not start\n");
         return 1;
     }
