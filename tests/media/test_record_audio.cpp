@@ -158,14 +158,14 @@ public:
             if (m_delivered >= handedOut) {
                 return 0;
             }
-            // Like the sound server's capture, it tells how much it holds: the whole
-            // stretch, the part still to come included.
             // The stretch's first pieces are aged from the moment they are read.
             const int64_t stretchStart = m_delivered / m_script.aheadFrames * m_script.aheadFrames;
             const int64_t age = m_delivered - stretchStart < int64_t(m_script.aheadReadPieces) * kPiece
                                     ? stretchStart + kPiece - m_delivered
                                     : pending;
             const int frames = makePacket(int(age));
+            // Like the sound server's capture, it tells how much it holds: the whole
+            // stretch, the part still to come included.
             m_packet.bufferedFrames = int(handedOut - m_delivered);
             return frames;
         }
@@ -822,7 +822,7 @@ private slots:
             script.burstFrames = kRate / 25;
             script.lateBlocksUs = lateBlocksMs * 1000;
             script.lateReadsUs = 10'000;
-        } else if (aheadLateMs >= 0 || agedFromRead) {
+        } else if (aheadLateMs >= 0) {
             script.aheadFrames = kRate;
             script.aheadLateUs = aheadLateMs * 1000;
             script.aheadReadPieces = agedFromRead ? 3 : 0;
