@@ -116,6 +116,12 @@ int64_t framesToUs(int64_t frames, int rateHz) {
     return rateHz > 0 ? frames * 1'000'000 / rateHz : 0;
 }
 
+// How many of a packet's frames, the first stamped stampUs, were captured before a moment:
+// split there, no sample is lost or given to both sides.
+int framesBefore(int64_t momentUs, int64_t stampUs, int frames, int rateHz) {
+    return int(std::clamp<int64_t>(((momentUs - stampUs) * rateHz + 999'999) / 1'000'000, 0, int64_t(frames)));
+}
+
 } // namespace
 
 void QRecordAudioObject::setSourceFactory(SourceFactory factory) {
@@ -376,6 +382,10 @@ void QRecordAudioObject::followStart() {
         m_frameQueue->popFront();
     }
     m_frameQueue = std::move(queued);
+    for (Unplaced& kept : m_unplaced) {
+        kept.deviceUs += clockShiftUs;
+        kept.readAtUs += clockShiftUs;
+    }
     while (const QAudioFrameBuffer::Frame* frame = m_heldQueue->front()) {
         const int64_t stamp = frame->timestamp + shiftUs;
         if (stamp >= 0) {
@@ -401,27 +411,32 @@ bool QRecordAudioObject::holdsFrom(const uint8_t* data, int frames, int64_t stam
         return false;
     }
     const int64_t cutUs = holdFromUs - m_stampOriginUs;
-    // Split at the cut's own sample: the samples captured before it go on, the rest
-    // waits; no sample is lost or given to both files.
+    // Split at the cut's own sample: the samples captured before it go on, the rest waits.
     const int rate = m_format.sampleRateHz;
-    const int before = int(std::clamp<int64_t>(((cutUs - stampUs) * rate + 999'999) / 1'000'000, 0, int64_t(frames)));
+    const int before = framesBefore(cutUs, stampUs, frames, rate);
     if (before >= frames) {
         return false; // all of it before the cut
     }
     if (before > 0) {
         deliver(data, before, stampUs);
     }
-    if (frames > before) {
-        // The first sound held, within a sample of the cut, begins the next file: its
-        // first sample at the cut itself. Stamped with its rounded moment, it lay before
-        // the next file's start (and was left out) or a sample after it (silence there).
-        int64_t heldUs = std::max(cutUs, stampUs + framesToUs(before, rate));
-        if (m_heldQueue->count() == 0 && heldUs - cutUs <= framesToUs(1, rate)) {
-            heldUs = cutUs;
+    if (!m_held && m_frameQueue) {
+        // Sound queued for the recorder can lie after the cut as well: read before the
+        // cut, it was placed where the device's clock put it, a little after that read.
+        // It is the next file's, not sound for the recorder to drop past the first one's end.
+        auto kept = std::make_unique<QAudioFrameBuffer>();
+        while (const QAudioFrameBuffer::Frame* frame = m_frameQueue->front()) {
+            const int queued = frame->length / m_format.bytesPerFrame;
+            const int beforeCut = framesBefore(cutUs, frame->timestamp, queued, rate);
+            if (beforeCut > 0) {
+                kept->push(frame->data.get(), beforeCut * m_format.bytesPerFrame, frame->timestamp);
+            }
+            holdPart(frame->data.get(), queued, frame->timestamp, cutUs);
+            m_frameQueue->popFront();
         }
-        m_heldQueue->push(data + size_t(before) * size_t(m_format.bytesPerFrame),
-                          (frames - before) * m_format.bytesPerFrame, heldUs);
+        m_frameQueue = std::move(kept);
     }
+    holdPart(data, frames, stampUs, cutUs);
     if (!m_held) {
         // Everything before the cut is placed (stamps only go forward): it goes on now.
         sendAll();
@@ -429,6 +444,23 @@ bool QRecordAudioObject::holdsFrom(const uint8_t* data, int frames, int64_t stam
         wakeWaiters();
     }
     return true;
+}
+
+void QRecordAudioObject::holdPart(const uint8_t* data, int frames, int64_t stampUs, int64_t cutUs) {
+    const int rate = m_format.sampleRateHz;
+    const int before = framesBefore(cutUs, stampUs, frames, rate);
+    if (before >= frames) {
+        return;
+    }
+    // The first sound held, within a sample of the cut, begins the next file: its first
+    // sample at the cut itself. Stamped with its rounded moment, it lay before the next
+    // file's start (and was left out) or a sample after it (silence there).
+    int64_t heldUs = std::max(cutUs, stampUs + framesToUs(before, rate));
+    if (m_heldQueue->count() == 0 && heldUs - cutUs <= framesToUs(1, rate)) {
+        heldUs = cutUs;
+    }
+    m_heldQueue->push(data + size_t(before) * size_t(m_format.bytesPerFrame),
+                      (frames - before) * m_format.bytesPerFrame, heldUs);
 }
 
 void QRecordAudioObject::sendFrame(const uint8_t* data, int frames, int64_t timestampUs) {
@@ -723,6 +755,7 @@ bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs
 void QRecordAudioObject::placeRead(const SoundPacket& packet, const uint8_t* data, bool on, int64_t deviceUs,
                                    int64_t readAtUs) {
     if (on) {
+        placeUnplaced();
         placeUntil(packet, data, deviceUs, readAtUs, INT64_MAX);
         return;
     }
@@ -735,13 +768,45 @@ void QRecordAudioObject::placeRead(const SoundPacket& packet, const uint8_t* dat
             // A cut while paused: the next file starts running at the cut, and the sound
             // from that moment on is held for it as after a cut while running.
             m_placeFromUs = std::max(m_placeFromUs, holdFromUs - m_stampOriginUs);
+            placeUnplaced();
             placeUntil(packet, data, deviceUs, readAtUs, INT64_MAX);
             return;
         }
     }
+    keepUnplaced(packet, data, deviceUs, readAtUs);
     // The sound queued for the recorder goes on, so that none of it waits into the next
     // file of a cut.
     sendAll();
+}
+
+void QRecordAudioObject::keepUnplaced(const SoundPacket& packet, const uint8_t* data, int64_t deviceUs,
+                                      int64_t readAtUs) {
+    // Sound is placed at most kAheadSlackUs after its reading: what was read well before
+    // the last reads lies before any moment still to come.
+    int64_t keptFrames = packet.frameCount;
+    for (const Unplaced& older : m_unplaced) {
+        keptFrames += older.frames;
+    }
+    while (!m_unplaced.empty() &&
+           framesToUs(keptFrames - m_unplaced.front().frames, m_format.sampleRateHz) >= 2 * kAheadSlackUs) {
+        keptFrames -= m_unplaced.front().frames;
+        m_unplaced.pop_front();
+    }
+    Unplaced kept;
+    kept.data.assign(data, data + size_t(packet.frameCount) * size_t(m_format.bytesPerFrame));
+    kept.frames = packet.frameCount;
+    kept.deviceUs = deviceUs;
+    kept.readAtUs = readAtUs;
+    m_unplaced.push_back(std::move(kept));
+}
+
+void QRecordAudioObject::placeUnplaced() {
+    for (const Unplaced& kept : m_unplaced) {
+        SoundPacket packet;
+        packet.frameCount = kept.frames;
+        placeUntil(packet, kept.data.data(), kept.deviceUs, kept.readAtUs, INT64_MAX);
+    }
+    m_unplaced.clear();
 }
 
 void QRecordAudioObject::placeUntil(const SoundPacket& packet, const uint8_t* data, int64_t deviceUs, int64_t readAtUs,
@@ -818,6 +883,7 @@ bool QRecordAudioObject::beginCapture(SoundSource& source) {
     m_frameQueue = std::make_unique<QAudioFrameBuffer>();
     m_earlyQueue = std::make_unique<QAudioFrameBuffer>();
     m_heldQueue = std::make_unique<QAudioFrameBuffer>();
+    m_unplaced.clear();
     m_earlyFrames = 0;
     m_nextTimestampUs = 0;
     m_runFrames = 0;
@@ -953,7 +1019,8 @@ void QRecordAudioObject::resumeCapture(SoundSource& source) {
         m_earlyFrames = 0;
         m_format = format;
     }
-    // Another stream, another device clock.
+    // Another stream, another device clock: what was kept of the old one is placed no more.
+    m_unplaced.clear();
     forgetDeviceClock();
     m_lastPacketUs = getMicroseconds();
 }

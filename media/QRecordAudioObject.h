@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -208,6 +209,15 @@ private:
     // Sound placed after the moment a cut holds from waits in m_heldQueue (the part
     // before it goes on, split where a packet spans the cut).
     bool holdsFrom(const uint8_t* data, int frames, int64_t stampUs);
+    // Puts the part of a packet from the cut (cutUs, stamps' clock) on in m_heldQueue.
+    void holdPart(const uint8_t* data, int frames, int64_t stampUs, int64_t cutUs);
+    // Keeps a packet read while nothing is placed (before the start, in a pause): the
+    // device's clock can put its end a few milliseconds after the moment it was read,
+    // after a start, resume or cut that came before the next packet was read.
+    void keepUnplaced(const calvorine::platform::SoundPacket& packet, const uint8_t* data, int64_t deviceUs,
+                      int64_t readAtUs);
+    // Places what of the kept packets lies from m_placeFromUs on, before the packet read now.
+    void placeUnplaced();
 
     const int m_sourceType;
     std::atomic<cvcodec_recorder> m_recorder{nullptr};
@@ -273,5 +283,13 @@ private:
     int64_t m_placeFromUs = 0; // nothing captured before this (stamps' clock) is placed
     int64_t m_stampOriginUs = 0;
     std::unique_ptr<QAudioFrameBuffer> m_heldQueue; // sound held over a cut
+    // The last packets read while nothing was placed, oldest first (keepUnplaced).
+    struct Unplaced {
+        std::vector<uint8_t> data;
+        int frames = 0;
+        int64_t deviceUs = 0;
+        int64_t readAtUs = 0;
+    };
+    std::deque<Unplaced> m_unplaced;
     int64_t m_lastPacketUs = 0;
 };

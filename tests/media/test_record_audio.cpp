@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 using calvorine::platform::SampleFormat;
@@ -92,6 +93,8 @@ struct Script {
     // written to openedAtUs.
     int64_t burstEveryUs = 0;
     std::shared_ptr<std::atomic<int64_t>> openedAtUs;
+    // When given, the moment the reader last took all a block held (lateBlocksUs).
+    std::shared_ptr<std::atomic<int64_t>> drainedAtUs;
 };
 
 // Produces the frames due since the open, in 10 ms pieces, or hands them out ahead of time.
@@ -143,8 +146,13 @@ public:
         if (m_script.lateBlocksUs > 0) {
             pending = arrivedFrames(elapsed) - m_delivered;
             if (pending < kPiece) {
+                if (m_draining && m_script.drainedAtUs) {
+                    *m_script.drainedAtUs = calvorine::platform::monotonicMicroseconds();
+                }
+                m_draining = false;
                 return 0;
             }
+            m_draining = true;
             const int frames = makePacket(int(pending));
             const int64_t block = m_delivered / m_script.burstFrames;
             const int64_t restFrames = (block + 1) * m_script.burstFrames - m_delivered;
@@ -304,9 +312,8 @@ void useScript(const Script& script) {
     });
 }
 
-// A recorder writing 16-bit PCM into a WAV file: what reaches it can be read back exactly.
-cvcodec_recorder openWavRecorder(const QString& path) {
-    cvcodec_recorder recorder = cvcodec_recorder_create(-1);
+// Opens a recorder on a 16-bit PCM WAV file: what reaches it can be read back exactly.
+bool openWav(cvcodec_recorder recorder, const QString& path) {
     cvcodec_params params = cvcodec_params_create();
     cvcodec_params_set_video_codec(params, -1);
     cvcodec_params_set_audio_codec(params, CVCODEC_PCM_S16LE);
@@ -314,7 +321,13 @@ cvcodec_recorder openWavRecorder(const QString& path) {
     cvcodec_params_set_sample_rate(params, kRate);
     const bool ok = cvcodec_recorder_open(recorder, path.toUtf8().constData(), "wav", params);
     cvcodec_params_release(params);
-    if (!ok) {
+    return ok;
+}
+
+// A recorder writing into a WAV file.
+cvcodec_recorder openWavRecorder(const QString& path) {
+    cvcodec_recorder recorder = cvcodec_recorder_create(-1);
+    if (!openWav(recorder, path)) {
         cvcodec_recorder_release(recorder);
         return nullptr;
     }
@@ -867,6 +880,126 @@ private slots:
         const double hz = soundtest::fitSine(samples.constData() + from, kRate * 3, kRate, kToneHz).frequencyHz;
         const double expectedHz = kToneHz * (1.0 + clockPpm / 1e6);
         QVERIFY2(std::abs(hz - expectedHz) < 0.1, qPrintable(QString("the tone at %1 Hz").arg(hz, 0, 'f', 3)));
+    }
+
+    // Pauses and cuts as the recording engine makes them, each resume and cut just after
+    // the reader took a block of a device that hands out its sound in 40 ms blocks, each
+    // late by up to 25 ms: the device's clock places the last sound read a few
+    // milliseconds after the moment it was read. Each file holds the tone from its first
+    // moment to its last, with no gap of even two periods at a pause's join, at a cut made
+    // while running or at one made while paused (sound read before the resume or the cut
+    // and placed after it belongs after it), and each lasts what it ran.
+    void pausesAndCutsKeepTheToneToTheirMoment() {
+        Script script;
+        script.wave = Script::Sine;
+        script.amplitude = 0.5f;
+        script.burstFrames = kRate / 25;
+        script.lateBlocksUs = 25'000;
+        script.drainedAtUs = std::make_shared<std::atomic<int64_t>>(0);
+        useScript(script);
+        QTemporaryDir dir;
+        cvcodec_recorder recorder = cvcodec_recorder_create(-1);
+        QStringList files;
+        QVector<int64_t> ranUs;
+        bool handedOn = true;
+        // Waits (turning, not sleeping: a sleep ends milliseconds late) until the reader
+        // has just taken all of a block.
+        auto justAfterARead = [&script] {
+            const int64_t seen = *script.drainedAtUs;
+            QElapsedTimer waiting;
+            waiting.start();
+            while (*script.drainedAtUs == seen && waiting.elapsed() < 1000) {
+                std::this_thread::yield();
+            }
+        };
+        {
+            QRecordAudioObject audio(QRecordAudioObject::SystemSound);
+            audio.setRecorder(recorder);
+            audio.start();
+            int64_t runningFrom = 0;
+            auto begin = [&](int64_t atUs) {
+                files << dir.filePath(QString("part%1.wav").arg(files.size() + 1));
+                QVERIFY(openWav(recorder, files.last()));
+                cvcodec_recorder_set_clock_origin(recorder, atUs);
+                audio.beginRecording(atUs);
+                ranUs << 0;
+                runningFrom = atUs;
+            };
+            auto pause = [&] {
+                const int64_t now = getMicroseconds();
+                audio.setPaused(true, now);
+                cvcodec_recorder_pause_at(recorder, now);
+                ranUs.last() += now - runningFrom;
+            };
+            auto resume = [&] {
+                justAfterARead();
+                const int64_t now = getMicroseconds();
+                cvcodec_recorder_resume_at(recorder, now);
+                audio.setPaused(false, now);
+                runningFrom = now;
+            };
+            // Ends the file at a moment (a cut or the stop), running or paused.
+            auto end = [&](bool paused) {
+                justAfterARead();
+                const int64_t now = getMicroseconds();
+                if (!paused) {
+                    cvcodec_recorder_pause_at(recorder, now);
+                    ranUs.last() += now - runningFrom;
+                }
+                handedOn = audio.holdFrom(now, 1000) && handedOn;
+                cvcodec_recorder_stop(recorder);
+                cvcodec_recorder_close(recorder);
+                return now;
+            };
+            // The device's clock is followed from the capture's first second on.
+            QTest::qWait(1000);
+            justAfterARead();
+            begin(getMicroseconds());
+            for (int i = 0; i < 3; ++i) {
+                QTest::qWait(500 + 37 * i);
+                pause();
+                QTest::qWait(200 + 23 * i);
+                resume();
+            }
+            for (int cut = 0; cut < 6; ++cut) {
+                QTest::qWait(400 + 29 * cut);
+                const bool whilePaused = cut % 2 == 0;
+                if (whilePaused) {
+                    pause();
+                    QTest::qWait(150 + 17 * cut);
+                }
+                begin(end(whilePaused));
+            }
+            QTest::qWait(500);
+            end(false);
+            audio.stop();
+        }
+        cvcodec_recorder_release(recorder);
+        QVERIFY2(handedOn, "the sound up to a cut or the stop was not handed on in time");
+        QStringList faults;
+        for (int i = 0; i < files.size(); ++i) {
+            const std::vector<int16_t> samples = soundtest::decodedMono(files[i], kRate);
+            const double seconds = double(samples.size()) / kRate;
+            const double ran = double(ranUs[i]) / 1e6;
+            if (std::abs(seconds - ran) > 0.02) {
+                faults << QString("part %1: %2 s of sound, %3 s recorded")
+                              .arg(i + 1)
+                              .arg(seconds, 0, 'f', 3)
+                              .arg(ran, 0, 'f', 3);
+            }
+            double usual = 0;
+            QStringList gaps;
+            for (const auto& [at, length] : soundtest::toneGaps(samples, kRate, kToneHz, 0.0, seconds, usual)) {
+                gaps << QString("%1 ms at %2 s").arg(length * 1000, 0, 'f', 1).arg(at, 0, 'f', 3);
+            }
+            if (usual < 0.2 || !gaps.isEmpty()) {
+                faults << QString("part %1 (tone %2): no tone in the %3")
+                              .arg(i + 1)
+                              .arg(usual, 0, 'f', 2)
+                              .arg(gaps.mid(0, 8).join(", "));
+            }
+        }
+        QVERIFY2(files.size() == 7 && faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // A device that hands its sound out in chunks of 100 ms, the recording started 60 ms
