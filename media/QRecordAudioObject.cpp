@@ -56,12 +56,16 @@ constexpr int64_t kMaxEarlyUs = 5'000'000;
 // over the last kRateWindows windows, taken once it is known to within kRateTrust (a
 // steady source in a few seconds, a server that hands out its sound in blocks in a few
 // more): a device's clock runs off by tens to hundreds of ppm and changes slowly, and a
-// rate read from a few jittery windows bends the pitch. Before, once it is known to within
+// rate read from a few jittery windows bends the pitch. Two minutes of them: a loaded
+// sound server hands out its sound a little late for several seconds and then catches up,
+// and over the half minute read before, such a step swung the rate by over a hundred ppm
+// for tens of seconds, the sound's stamps a millisecond and more from the device's clock
+// (drawn back only slowly, see kGentlePull). Before, once it is known to within
 // kRateGuessTrust, the part of it that stands clear of its uncertainty is taken.
 constexpr int64_t kClockWindowUs = 1'000'000;
 constexpr double kOffsetGain = 0.25;
 constexpr size_t kLowShare = 5;
-constexpr size_t kRateWindows = 30;
+constexpr size_t kRateWindows = 120;
 constexpr size_t kRateLeastWindows = 4;
 constexpr double kRateTrust = 20e-6;
 constexpr double kRateGuessTrust = 100e-6;
