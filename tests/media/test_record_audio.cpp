@@ -883,8 +883,8 @@ private slots:
     }
 
     // Pauses and cuts as the recording engine makes them, each resume and cut just after
-    // the reader took a block of a device that hands out its sound in 40 ms blocks, each
-    // late by up to 25 ms: the device's clock places the last sound read a few
+    // the reader took a block of a device that hands out its sound in 40 ms blocks, one in
+    // three late by up to 25 ms: the device's clock places the last sound read a few
     // milliseconds after the moment it was read. Each file holds the tone from its first
     // moment to its last, with no gap of even two periods at a pause's join, at a cut made
     // while running or at one made while paused (sound read before the resume or the cut
