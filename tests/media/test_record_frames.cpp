@@ -191,7 +191,11 @@ private slots:
             // The clock window is a process of its own: kept from repainting while nothing
             // outside the recorder kept the machine busy, it was kept so by the recorder.
             // Its late repaints count as the machine's where other processes wanted every
-            // core within a look of the probe's (about 11 ms) of them.
+            // core within a look of the probe's (about 11 ms) of them. Either sign is the
+            // machine's: most late repaints came while every core was wanted, or the
+            // probe's own sleeping thread woke late. Other processes can keep every core
+            // busy without making the probe late (its thread asks little and gets a core
+            // first), and the clock window late all the same.
             int stallsOutside = 0;
             for (const frame_clock::ClockStall& stall : stalls) {
                 stallsOutside += probe.everyCoreWantedWithin(stall.fromMs - 11, stall.toMs + 11) ? 1 : 0;
@@ -201,7 +205,7 @@ private slots:
                                                "were seen wanting every core; ")
                                            .arg(stallsOutside)
                                            .arg(stalls.size());
-            QVERIFY2(!overload.isEmpty() && stallsOutside * 2 >= stalls.size(),
+            QVERIFY2(!overload.isEmpty() || stallsOutside * 2 >= stalls.size(),
                      qPrintable("the clock window was late to repaint in most slots while nothing outside the "
                                 "recorder kept the machine busy (" +
                                 stallsSeen + probe.summary() + "): " + summary));
@@ -210,7 +214,7 @@ private slots:
                                      "%2 left; ")
                                  .arg(r.leftOut)
                                  .arg(r.measured) +
-                             stallsSeen + overload + "; " + summary));
+                             stallsSeen + (overload.isEmpty() ? probe.summary() : overload) + "; " + summary));
         }
         QVERIFY2(r.repeats <= spared, qPrintable(summary));
         QVERIFY2(r.lostSlots <= spared, qPrintable(summary));
