@@ -420,8 +420,8 @@ CVCODEC_API uint64_t cvcodec_info_duration(cvcodec_info handle) {
     return askObject<InfoObject>(handle, [&](InfoObject& i) { return i.info.durationUs(); });
 }
 
-CVCODEC_API int cvcodec_info_has_media(cvcodec_info handle) {
-    return objectSucceeds<InfoObject>(handle, [&](InfoObject& i) { return i.info.hasMediaPackets(); });
+CVCODEC_API int cvcodec_info_has_sound(cvcodec_info handle) {
+    return objectSucceeds<InfoObject>(handle, [&](InfoObject& i) { return i.info.hasSoundPackets(); });
 }
 
 CVCODEC_API int cvcodec_info_has_pictures(cvcodec_info handle) {

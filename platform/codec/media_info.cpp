@@ -296,7 +296,7 @@ uint64_t MediaInfo::durationUs() const {
     return static_cast<uint64_t>(av::durationUs(m_input.get()));
 }
 
-bool MediaInfo::hasMediaPackets() {
+bool MediaInfo::hasSoundPackets() {
     if (!m_input) {
         return false;
     }
@@ -304,11 +304,9 @@ bool MediaInfo::hasMediaPackets() {
     // Headers, covers and data streams may come first; a few hundred packets are plenty.
     for (int i = 0; packet && i < 256 && av_read_frame(m_input.get(), packet.get()) >= 0; ++i) {
         const AVStream* stream = m_input->streams[packet->stream_index];
-        const AVMediaType type = stream->codecpar->codec_type;
-        const bool media = (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) &&
-                           !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && packet->size > 0;
+        const bool sound = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->size > 0;
         av_packet_unref(packet.get());
-        if (media) {
+        if (sound) {
             return true;
         }
     }

@@ -50,9 +50,10 @@ public:
     const char* chapterTitle(int index) const;
 
     uint64_t durationUs() const;
-    // True when a picture or a sound packet can be read from the open file (a file cut
-    // short may open and still hold none). Reads on from the current position.
-    bool hasMediaPackets();
+    // True when a sound packet can be read from the open file (a file cut short may open
+    // and still hold none, or open as another format that holds a picture stream of
+    // noise). Reads on from the current position.
+    bool hasSoundPackets();
     // True when a picture packet (not a cover) can be read from the open file; sound
     // packets before it are passed over. Reads on from the current position.
     bool hasPicturePackets();

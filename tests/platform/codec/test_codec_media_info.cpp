@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <utility>
 
 class TestCodecMediaInfo : public QObject {
     Q_OBJECT
@@ -177,6 +178,17 @@ void TestCodecMediaInfo::badFilesGiveNothing() {
         QCOMPARE(cvcodec_info_duration(info), uint64_t(0));
         QVERIFY(!cvcodec_info_tag(info, "title"));
         QVERIFY(!cvcodec_info_picture(info, 0, 0, 0, 0, 0, 0));
+    }
+
+    // A sound recording cut at a kilobyte opens as a raw picture stream (ffprobe finds an
+    // H.263 "video" in it too): it holds no sound, as a song does and a silent clip does not.
+    const QString cutRecording = qEnvironmentVariable("CALVORINE_SOURCE_DIR") +
+                                 "/tests/platform/codec/data/mp3-cut-at-1k-reads-as-h263-0a9e.mp3";
+    const QString silentClip = m_dir.filePath("silent.mkv");
+    QVERIFY(fixtures::makeClip(silentClip, 1.0, "176x144", 30, {"-an"}));
+    for (const auto& [path, sound] : {std::pair{cutRecording, false}, {m_tagged, true}, {silentClip, false}}) {
+        QVERIFY2(cvcodec_info_open(info, path.toUtf8().constData()), qPrintable(path));
+        QVERIFY2((cvcodec_info_has_sound(info) != 0) == sound, qPrintable(path));
     }
     cvcodec_info_release(info);
     QVERIFY(!cvcodec_info_open(nullptr, m_tagged.toUtf8().constData()));
