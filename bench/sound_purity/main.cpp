@@ -7,7 +7,8 @@
 // block and prints what is left over against the tone (median, worst, blocks above
 // -60 dB), the largest deviation of the tone's frequency from its nominal one over each
 // 0.5 s and over the whole file, ours beside ffmpeg's with the difference and the ratio
-// of the residuals' amplitudes. The load average goes with every line.
+// of the residuals' amplitudes. For an MP4 row it also prints ffmpeg's AAC of each side's
+// WAV of the row before. The load average goes with every line.
 //
 // Run on the virtual desktop: scripts/desktop.sh exec -- build/bin/bench_sound_purity [seconds [keep]]
 // A kept file is measured again with: bench_sound_purity --measure FILE TONE_HZ
@@ -214,6 +215,24 @@ int compare(const char* self, int seconds, bool keep) {
                                 our.medianDb - peerFigure.medianDb,
                                 std::pow(10.0, (our.medianDb - peerFigure.medianDb) / 20.0),
                                 our.worstDb - peerFigure.worstDb);
+                }
+                if (mp4) {
+                    // The AAC encoder's own figure for each side's samples: the WAV files of
+                    // the row before, coded by ffmpeg at the same bit rate. A coded pure tone's
+                    // residual hinges on the samples themselves (exact floating-point samples
+                    // of a 1 kHz tone code at about -68 dB, the same tone in 16-bit steps,
+                    // resampled or with a little noise at about -40 dB, and ffmpeg's capture
+                    // of the sine output anywhere between), so this is what each MP4 is to be
+                    // held against.
+                    const QString wavTag = QString(tag).replace("-mp4", "-wav");
+                    for (const bool peerSide : {false, true}) {
+                        const QString wav = dir.filePath(wavTag + (peerSide ? "-ffmpeg" : "") + ".wav");
+                        const QString coded = dir.filePath(wavTag + (peerSide ? "-ffmpeg" : "") + "-aac.m4a");
+                        run("ffmpeg",
+                            {"-nostdin", "-v", "error", "-y", "-i", wav, "-c:a", "aac", "-b:a", "128k", coded});
+                        std::printf("  ffmpeg's AAC of %s WAV: %s\n", peerSide ? "ffmpeg's" : "our",
+                                    qPrintable(describe(measure(coded, toneHz))));
+                    }
                 }
                 std::fflush(stdout);
             }
