@@ -376,8 +376,8 @@ void QRecordAudioObject::followStart() {
     m_haveStart = true;
     m_holdFromUs = -1;
     m_held = false;
-    // Sound still queued for the recorder was placed on the old start: on the new one it
-    // lies before the file (it belonged to the one before, now finished).
+    // Sound still queued for the recorder or the track was placed on the old start: on
+    // the new one it lies before the file (it belonged to the one before, now finished).
     auto queued = std::make_unique<QAudioFrameBuffer>();
     while (const QAudioFrameBuffer::Frame* frame = m_frameQueue->front()) {
         if (frame->timestamp + shiftUs >= 0) {
@@ -425,9 +425,9 @@ bool QRecordAudioObject::holdsFrom(const uint8_t* data, int frames, int64_t stam
         deliver(data, before, stampUs);
     }
     if (!m_held && m_frameQueue) {
-        // Sound queued for the recorder can lie after the cut as well: read before the
-        // cut, it was placed where the device's clock put it, a little after that read.
-        // It is the next file's, not sound for the recorder to drop past the first one's end.
+        // Sound queued for the recorder or the track can lie after the cut as well: read
+        // before the cut, it was placed where the device's clock put it, a little after
+        // that read. It is the next file's, not sound to drop past the first one's end.
         auto kept = std::make_unique<QAudioFrameBuffer>();
         while (const QAudioFrameBuffer::Frame* frame = m_frameQueue->front()) {
             const int queued = frame->length / m_format.bytesPerFrame;
@@ -471,7 +471,11 @@ void QRecordAudioObject::sendFrame(const uint8_t* data, int frames, int64_t time
     setFrameFormat(m_frame);
     cvcodec_frame_set_samples(m_frame, data, frames);
     cvcodec_frame_set_timestamp(m_frame, timestampUs);
-    cvcodec_recorder_push_audio(m_recorder, m_frame);
+    if (cvcodec_recorder recorder = m_recorder) {
+        cvcodec_recorder_push_audio(recorder, m_frame);
+    } else if (cvcodec_track track = m_track) {
+        cvcodec_track_push_frame(track, m_frame);
+    }
 }
 
 void QRecordAudioObject::sendOldest() {
@@ -778,8 +782,8 @@ void QRecordAudioObject::placeRead(const SoundPacket& packet, const uint8_t* dat
         }
     }
     keepUnplaced(packet, data, deviceUs, readAtUs);
-    // The sound queued for the recorder goes on, so that none of it waits into the next
-    // file of a cut.
+    // The sound queued for the recorder or the track goes on, so that none of it waits
+    // into the next file of a cut.
     sendAll();
 }
 
@@ -830,16 +834,14 @@ void QRecordAudioObject::deliver(const uint8_t* data, int frames, int64_t stampU
     if (holdsFrom(data, frames, stampUs)) {
         return;
     }
-    if (m_recorder) {
+    // A mixed microphone's track waits in the same queue: handed on at once, its newest
+    // sound, placed a little after the moment it was read, went to a file past a cut made
+    // right after that read (and was dropped there) instead of being held for the next.
+    if (m_recorder || m_track) {
         m_frameQueue->push(data, frames * m_format.bytesPerFrame, stampUs);
         if (m_frameQueue->count() > kQueueDepth) {
             sendOldest();
         }
-    } else if (cvcodec_track track = m_track) {
-        setFrameFormat(m_frame);
-        cvcodec_frame_set_samples(m_frame, data, frames);
-        cvcodec_frame_set_timestamp(m_frame, stampUs);
-        cvcodec_track_push_frame(track, m_frame);
     }
 }
 

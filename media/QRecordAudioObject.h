@@ -129,8 +129,8 @@ public slots:
 protected:
     void run() override;
 
-    // Hands one queued frame to the recorder. Called on the capture thread, frames in the
-    // order of their time stamps.
+    // Hands one queued frame to the recorder, or into the track. Called on the capture
+    // thread, frames in the order of their time stamps.
     virtual void sendFrame(const uint8_t* data, int frames, int64_t timestampUs);
 
 private:

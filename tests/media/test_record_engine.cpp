@@ -349,15 +349,16 @@ private:
     }
 
     // Records the 1 kHz tone played into the output of a sound server of the test's own,
-    // system sound only, into WAV: beforeMs into the first file, a cut, afterMs into the
-    // second.
-    void recordToneWithCut(const QString& first, const QString& second, int beforeMs, int afterMs) {
+    // system sound only or with the server's 440 Hz sine microphone mixed in, into WAV:
+    // beforeMs into the first file, a cut, afterMs into the second.
+    void recordToneWithCut(const QString& first, const QString& second, int beforeMs, int afterMs,
+                           bool microphone = false) {
         OwnSoundServer server;
         QVERIFY(server.started());
         ServerAddress address(server.address());
         QCOMPARE(run("pactl", {"load-module", "module-sine", "sink=own_null", "frequency=1000"}).exitCode, 0);
         useFormat(testformats::soundOnlyFormat("wav", "wav", "PCM", CVCODEC_PCM_S16LE));
-        setSources(true, false);
+        setSources(true, microphone);
         QRecordObject recorder;
         QVERIFY(recorder.startRecord(first, 100.0f, false));
         QTest::qWait(beforeMs);
@@ -776,11 +777,19 @@ private slots:
 
     // A cut while recording and the stop, into WAV: each file holds the tone played
     // into the output in every 10 ms to its last (the sound up to the cut and up to the
-    // stop, which the capture reads a little after it was played).
+    // stop, which the capture reads a little after it was played). A microphone mixed in
+    // is there from each file's first 10 ms to its last as well: its sound read just
+    // before the cut but placed after it begins the second file.
+    void cutAndStopKeepTheSoundToTheEnd_data() {
+        QTest::addColumn<bool>("microphone");
+        QTest::newRow("system sound") << false;
+        QTest::newRow("system sound and microphone") << true;
+    }
     void cutAndStopKeepTheSoundToTheEnd() {
+        QFETCH(bool, microphone);
         const QString first = outputFile("REC_end1.wav");
         const QString second = outputFile("REC_end2.wav");
-        recordToneWithCut(first, second, 1500, 1500);
+        recordToneWithCut(first, second, 1500, 1500, microphone);
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -788,7 +797,12 @@ private slots:
         for (const QString& file : {first, second}) {
             const std::vector<int16_t> samples = soundtest::decodedMono(file, 48000);
             const double seconds = samples.size() / 48000.0;
-            const QStringList missing = soundtest::missingTone(samples, 48000, 1000.0, 0.25, true);
+            QStringList missing = soundtest::missingTone(samples, 48000, 1000.0, 0.25, true);
+            if (microphone) {
+                for (const QString& where : soundtest::missingTone(samples, 48000, 440.0, 0.0, true)) {
+                    missing << "microphone's " + where;
+                }
+            }
             if (seconds < 1.0 || !missing.isEmpty()) {
                 faults << QString("%1 (%2 s): no tone in the %3")
                               .arg(QFileInfo(file).fileName())
