@@ -43,6 +43,22 @@ const char* findValue(AVDictionary* dictionary, const std::string& key) {
     return entry ? entry->value : nullptr;
 }
 
+// Reads on from the current position to the first packet of a stream of the type (a
+// cover is no picture of the file), over at most `limit` packets (below zero: to the end).
+bool readsPacketOf(AVFormatContext* input, AVMediaType type, int limit) {
+    av::PacketPtr packet(av_packet_alloc());
+    for (int i = 0; packet && (limit < 0 || i < limit) && av_read_frame(input, packet.get()) >= 0; ++i) {
+        const AVStream* stream = input->streams[packet->stream_index];
+        const bool found = stream->codecpar->codec_type == type &&
+                           !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && packet->size > 0;
+        av_packet_unref(packet.get());
+        if (found) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool MediaInfo::open(const char* pathUtf8) {
@@ -297,39 +313,14 @@ uint64_t MediaInfo::durationUs() const {
 }
 
 bool MediaInfo::hasSoundPackets() {
-    if (!m_input) {
-        return false;
-    }
-    av::PacketPtr packet(av_packet_alloc());
     // Headers, covers and data streams may come first; a few hundred packets are plenty.
-    for (int i = 0; packet && i < 256 && av_read_frame(m_input.get(), packet.get()) >= 0; ++i) {
-        const AVStream* stream = m_input->streams[packet->stream_index];
-        const bool sound = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->size > 0;
-        av_packet_unref(packet.get());
-        if (sound) {
-            return true;
-        }
-    }
-    return false;
+    return m_input && readsPacketOf(m_input.get(), AVMEDIA_TYPE_AUDIO, 256);
 }
 
 bool MediaInfo::hasPicturePackets() {
-    if (!m_input) {
-        return false;
-    }
-    av::PacketPtr packet(av_packet_alloc());
     // A recording's sound may run ahead of its first picture by many packets: read on to
     // the first picture or the end.
-    while (packet && av_read_frame(m_input.get(), packet.get()) >= 0) {
-        const AVStream* stream = m_input->streams[packet->stream_index];
-        const bool picture = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-                             !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && packet->size > 0;
-        av_packet_unref(packet.get());
-        if (picture) {
-            return true;
-        }
-    }
-    return false;
+    return m_input && readsPacketOf(m_input.get(), AVMEDIA_TYPE_VIDEO, -1);
 }
 
 } // namespace calvorine::codec
