@@ -176,6 +176,7 @@ int compare(const char* self, int seconds, bool keep) {
         for (const bool onMicrophone : {false, true}) {
             const QString device = onMicrophone ? microphone : sink + ".monitor";
             const double toneHz = onMicrophone ? kMicrophoneToneHz : kSystemToneHz;
+            QString wavFiles[2]; // the WAV row's: ours, ffmpeg's
             for (const bool mp4 : {false, true}) {
                 const QString tag = QString("%1-%2-%3")
                                         .arg(busy ? "busy" : "quiet")
@@ -204,6 +205,10 @@ int compare(const char* self, int seconds, bool keep) {
                     startPeer();
                 }
                 peer.waitForFinished(seconds * 1000 + 60000);
+                if (!mp4) {
+                    wavFiles[0] = ours;
+                    wavFiles[1] = theirs;
+                }
                 const QString load = loadAverage();
                 const Purity our = measure(ours, toneHz);
                 const Purity peerFigure = measure(theirs, toneHz);
@@ -224,10 +229,9 @@ int compare(const char* self, int seconds, bool keep) {
                     // resampled or with a little noise at about -40 dB, and ffmpeg's capture
                     // of the sine output anywhere between), so this is what each MP4 is to be
                     // held against.
-                    const QString wavTag = QString(tag).replace("-mp4", "-wav");
                     for (const bool peerSide : {false, true}) {
-                        const QString wav = dir.filePath(wavTag + (peerSide ? "-ffmpeg" : "") + ".wav");
-                        const QString coded = dir.filePath(wavTag + (peerSide ? "-ffmpeg" : "") + "-aac.m4a");
+                        const QString& wav = wavFiles[peerSide ? 1 : 0];
+                        const QString coded = wav.chopped(4) + "-aac.m4a";
                         run("ffmpeg",
                             {"-nostdin", "-v", "error", "-y", "-i", wav, "-c:a", "aac", "-b:a", "128k", coded});
                         std::printf("  ffmpeg's AAC of %s WAV: %s\n", peerSide ? "ffmpeg's" : "our",
