@@ -85,11 +85,11 @@ template <typename Paint> void paintOver(QImage& frame, QRect area, Paint paint)
 // True when the file opens and holds a picture, or for a sound recording sound: a
 // recording cut short by a full disk usually still plays up to the cut. A sound recording
 // cut within its first frames may open as some other format all the same (an MP3 of a
-// kilobyte has been read as a raw H.263 picture stream): only sound counts there. A video recording
-// without a picture holds at most the silence or sound of the moments before its first
-// picture (a stop that came first, on a loaded machine tens of milliseconds of it).
-// `pictureSize` receives the size of the file's own picture (0 x 0 without one), which an
-// encoder may have made even.
+// kilobyte has been read as a raw H.263 picture stream): only sound counts there. A
+// video recording without a picture holds at most the silence or sound of the moments
+// before its first picture (a stop that came first, on a loaded machine tens of
+// milliseconds of it). `pictureSize` receives the size of the file's own picture (0 x 0
+// without one), which an encoder may have made even.
 bool stillPlays(const QString& path, bool video, QSize* pictureSize) {
     RZInfoClass info;
     info.createHandle();
