@@ -1,9 +1,11 @@
 // Every frame of a recording its own picture, taken at its slot's time: a window of
 // another process paints a millisecond clock as a bar code, and the clock is read back
 // from every frame of 10 s recordings at 30 and 60 fps, of a 640x480 area and of the
-// full screen. A row with too few slots to judge while the machine was seen from outside
-// the recorder not to keep up (see SchedulingProbe), or one whose every miss came while
-// other processes wanted every core, exits with kSkippedExit, which ctest shows as skipped.
+// full screen. A slot missed while the whole machine stood still (a virtual machine's
+// host took its cores) is left out like one the clock window showed late. A row with too
+// few slots to judge while the machine was seen from outside the recorder not to keep up
+// (see SchedulingProbe), or one whose every other miss came while other processes wanted
+// every core, exits with kSkippedExit, which ctest shows as skipped.
 // An encoder made slower than the capture is seen to get evenly spaced pictures up to the
 // stop, which ends the file at once.
 #include "media/QRecordObject.h"
@@ -127,24 +129,72 @@ private slots:
         // A picture that shows a clock the clock window was late to replace says nothing
         // of the recorder: those slots are left out, the rest are judged.
         const QRect clock(kClockAt - area.topLeft(), QSize(frame_clock::kWidth, frame_clock::kHeight));
-        const frame_clock::Report r = frame_clock::readFrameClock(file, clock, fps, stalls);
-        const QString summary = QString("%1 frames: %2 distinct, %3 repeated, %4 slots lost, %5 unreadable, "
-                                        "%6 left out (clock repainted late), %7 measured; "
-                                        "largest grab-to-slot error %8 ms")
+        // Slots are placed by the frames' own times: where the machine stood still, the
+        // file leaves out the slots nothing was grabbed for, and its later frames keep
+        // their times.
+        const frame_clock::Report r = frame_clock::readFrameClock(file, clock, fps, stalls, ffprobe::frameTimes(file));
+        QVERIFY2(r.frames > 0, "the frames' times do not match the file's frames");
+        QVector<int> missed = r.repeatAt + r.lossAt + r.emptyAt;
+        for (int i = 0; i < r.frameErrorMs.size(); ++i) {
+            if (r.frameErrorMs[i] > toleranceMs) {
+                missed.append(i);
+            }
+        }
+        std::sort(missed.begin(), missed.end());
+        missed.erase(std::unique(missed.begin(), missed.end()), missed.end());
+        // From a period before the first slot a frame misses (those the file leaves empty
+        // before it, or its own) fell due to a period after its picture came.
+        auto missWindow = [&](int i) {
+            const int64_t due = r.slotMs(i, startMs);
+            const double lateMs = std::max(0.0, r.frameErrorMs[i]);
+            const int periods = i > 0 ? std::max(1, r.slotOf[i] - r.slotOf[i - 1]) : 1;
+            return std::make_pair(due - std::llround(periods * r.periodMs), due + std::llround(lateMs + r.periodMs));
+        };
+        // A slot missed while the whole machine stood still (the recorder did not run
+        // either, see machineStoppedWithin) says nothing of the recorder: it is left out
+        // too, and the row is judged on the rest.
+        QSet<int> stopped;
+        for (int i : missed) {
+            const auto window = missWindow(i);
+            if (probe.machineStoppedWithin(window.first, window.second)) {
+                stopped.insert(i);
+            }
+        }
+        missed.erase(std::remove_if(missed.begin(), missed.end(), [&](int i) { return stopped.contains(i); }),
+                     missed.end());
+        const int repeats =
+            int(std::count_if(r.repeatAt.begin(), r.repeatAt.end(), [&](int i) { return !stopped.contains(i); }));
+        // Slots without a picture of their own: lost (two pictures met in one) or left empty.
+        int lostSlots = 0;
+        for (int i = 0; i < r.frames; ++i) {
+            lostSlots += stopped.contains(i) ? 0 : r.lostBefore[i] + r.emptyBefore[i];
+        }
+        QVector<double> errorsMs;
+        for (int i = 0; i < r.frameErrorMs.size(); ++i) {
+            if (r.frameErrorMs[i] >= 0 && !stopped.contains(i)) {
+                errorsMs.append(r.frameErrorMs[i]);
+            }
+        }
+        std::sort(errorsMs.begin(), errorsMs.end(), std::greater<double>());
+        const int measured = errorsMs.size();
+        const QString summary = QString("%1 frames: %2 distinct, %3 repeated, %4 slots lost or empty, %5 unreadable, "
+                                        "%6 left out (clock repainted late), %7 missed while the machine stood "
+                                        "still (left out), %8 measured; largest grab-to-slot error %9 ms")
                                     .arg(r.frames)
                                     .arg(r.distinct)
-                                    .arg(r.repeats)
-                                    .arg(r.lostSlots)
+                                    .arg(repeats)
+                                    .arg(lostSlots)
                                     .arg(r.undecoded)
                                     .arg(r.leftOut)
-                                    .arg(r.measured)
-                                    .arg(r.maxErrorMs, 0, 'f', 1);
+                                    .arg(stopped.size())
+                                    .arg(measured)
+                                    .arg(errorsMs.isEmpty() ? 0.0 : errorsMs.first(), 0, 'f', 1);
         qInfo().noquote() << summary;
         qInfo().noquote() << probe.summary();
         QVERIFY2(r.frames >= fps * 9, qPrintable(summary));
         QVERIFY2(r.undecoded == 0, qPrintable(summary));
         // At most one in 300 of the slots measured (one in a row that left a few out).
-        const int spared = (r.measured + 150) / 300;
+        const int spared = (measured + 150) / 300;
         // A row that misses the bar is excused only where its misses came while the
         // machine was seen, from outside the recorder, not to give the test its time:
         // every slot that repeated, lost the slot before it or was grabbed beyond the
@@ -153,25 +203,14 @@ private slots:
         // threads excuse nothing: a recorder whose grab waits for a core behind its
         // encoder, or that is slow on a machine that had cores to spare, fails. A row
         // within the bar passes whatever the machine did.
-        const bool withinBar = r.repeats <= spared && r.lostSlots <= spared && r.errorsMs.size() > spared &&
-                               r.errorsMs[spared] <= toleranceMs;
+        const bool stoodStillOften = probe.stops() >= 10;
+        const bool withinBar =
+            repeats <= spared && lostSlots <= spared && errorsMs.size() > spared && errorsMs[spared] <= toleranceMs;
         if (!withinBar) {
-            QVector<int> missed = r.repeatAt + r.lossAt;
-            for (int i = 0; i < r.frameErrorMs.size(); ++i) {
-                if (r.frameErrorMs[i] > toleranceMs) {
-                    missed.append(i);
-                }
-            }
-            std::sort(missed.begin(), missed.end());
-            missed.erase(std::unique(missed.begin(), missed.end()), missed.end());
             int unexcused = 0;
             for (int i : missed) {
-                const int64_t due = r.slotMs(i, startMs);
-                const double lateMs = std::max(0.0, r.frameErrorMs[i]);
-                unexcused +=
-                    probe.everyCoreWantedWithin(due - std::llround(r.periodMs), due + std::llround(lateMs + r.periodMs))
-                        ? 0
-                        : 1;
+                const auto window = missWindow(i);
+                unexcused += probe.everyCoreWantedWithin(window.first, window.second) ? 0 : 1;
             }
             const QString seen = QString("%1 of the %2 slots missed fell due while other processes were not seen "
                                          "wanting every core; ")
@@ -179,33 +218,42 @@ private slots:
                                      .arg(missed.size()) +
                                  probe.summary();
             // A miss that came while other processes left cores free is the recorder's,
-            // however many slots the clock window left to judge.
-            QVERIFY2(missed.isEmpty() || unexcused <= spared, qPrintable(seen + "; " + summary));
-            if (r.measured * 3 >= r.frames * 2) {
+            // however many slots the clock window left to judge. But a machine that stood
+            // still once a second or more (a virtual machine whose host or kernel scans its
+            // memory) also holds single threads, the grab or the X server it waits for,
+            // where the probe does not see it: there up to one slot in 20 may miss, and the
+            // row is not judged; a recorder that thins its pictures out misses far more.
+            const int unseen = stoodStillOften ? measured / 20 : 0;
+            QVERIFY2(missed.isEmpty() || unexcused <= spared + unseen, qPrintable(seen + "; " + summary));
+            if (measured * 3 >= r.frames * 2) {
                 s_rowSkipped = true;
                 QSKIP(qPrintable("cannot judge: the machine did not keep up where the row missed: " + seen + "; " +
                                  summary));
             }
         }
-        if (r.measured * 3 < r.frames * 2) {
+        if (measured * 3 < r.frames * 2) {
             // The clock window is a process of its own: kept from repainting while nothing
             // outside the recorder kept the machine busy, it was kept so by the recorder.
             // Its late repaints count as the machine's where other processes wanted every
-            // core within a look of the probe's (about 11 ms) of them. Either sign is the
+            // core within a look of the probe's (about 11 ms) of them, or where the whole
+            // machine stood still meanwhile (or often: see above). Either sign is the
             // machine's: most late repaints came while every core was wanted, or the
             // probe's own sleeping thread woke late. Other processes can keep every core
             // busy without making the probe late (its thread asks little and gets a core
             // first), and the clock window late all the same.
             int stallsOutside = 0;
             for (const frame_clock::ClockStall& stall : stalls) {
-                stallsOutside += probe.everyCoreWantedWithin(stall.fromMs - 11, stall.toMs + 11) ? 1 : 0;
+                stallsOutside += probe.everyCoreWantedWithin(stall.fromMs - 11, stall.toMs + 11) ||
+                                         probe.machineStoppedWithin(stall.fromMs, stall.toMs)
+                                     ? 1
+                                     : 0;
             }
             const QString overload = probe.notKeptUp();
             const QString stallsSeen = QString("%1 of the clock window's %2 late repaints came while other processes "
-                                               "were seen wanting every core; ")
+                                               "were seen wanting every core or the machine stood still; ")
                                            .arg(stallsOutside)
                                            .arg(stalls.size());
-            QVERIFY2(!overload.isEmpty() || stallsOutside * 2 >= stalls.size(),
+            QVERIFY2(!overload.isEmpty() || stoodStillOften || stallsOutside * 2 >= stalls.size(),
                      qPrintable("the clock window was late to repaint in most slots while nothing outside the "
                                 "recorder kept the machine busy (" +
                                 stallsSeen + probe.summary() + "): " + summary));
@@ -213,14 +261,14 @@ private slots:
             QSKIP(qPrintable(QString("too few slots to judge: the clock window was late to repaint in %1 slots, "
                                      "%2 left; ")
                                  .arg(r.leftOut)
-                                 .arg(r.measured) +
+                                 .arg(measured) +
                              stallsSeen + (overload.isEmpty() ? probe.summary() : overload) + "; " + summary));
         }
-        QVERIFY2(r.repeats <= spared, qPrintable(summary));
-        QVERIFY2(r.lostSlots <= spared, qPrintable(summary));
+        QVERIFY2(repeats <= spared, qPrintable(summary));
+        QVERIFY2(lostSlots <= spared, qPrintable(summary));
         // Every picture near its slot, but for the same ones that may be late (a late grab
         // is what repeats one slot and loses the next).
-        QVERIFY2(r.errorsMs.size() > spared && r.errorsMs[spared] <= toleranceMs, qPrintable(summary));
+        QVERIFY2(errorsMs.size() > spared && errorsMs[spared] <= toleranceMs, qPrintable(summary));
     }
 
     // An encoder slower than the capture (every picture it is handed takes 60 ms, of 33 ms

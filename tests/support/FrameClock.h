@@ -146,7 +146,8 @@ inline QVector<ClockStall> clockStalls(const QString& lateLogPath, int64_t fromM
 // kept waiting behind this process, that is behind the recorder. The recorder's own
 // threads (the grab, the encoder and whatever else it runs) never count, nor does what ran
 // before the probe started: a recorder that needs more of the machine than it gets is
-// slow, not excused.
+// slow, not excused. A late wake-up while fewer threads than cores wanted one, the
+// recorder's counted, is the machine standing still (machineStoppedWithin).
 class SchedulingProbe {
 public:
     explicit SchedulingProbe(int64_t lateLimitUs)
@@ -160,17 +161,25 @@ public:
                 ++m_wakeUps;
                 m_worstUs = std::max<int64_t>(m_worstUs, late);
                 const bool wokeLate = late > m_limitUs;
-                if (!wokeLate && m_wakeUps % 10 != 0) {
+                const bool stood = late > kStopUs;
+                if (!wokeLate && !stood && m_wakeUps % 10 != 0) {
                     continue;
                 }
-                const int others = othersWantingACore();
-                const bool everyCore = others < 0 || others >= int(std::thread::hardware_concurrency());
+                int all = -1;
+                const int others = othersWantingACore(&all);
+                const int cores = int(std::thread::hardware_concurrency());
+                const bool everyCore = others < 0 || others >= cores;
                 if (everyCore) {
                     m_everyCoreMs.push_back(nowMilliseconds());
                 }
                 if (wokeLate) {
                     ++m_late;
                     m_lateOutside += everyCore ? 1 : 0;
+                }
+                // Late with a core to spare for it: nothing on the machine held the probe,
+                // the machine itself stood still.
+                if (stood && all >= 0 && all <= cores) {
+                    m_stops.push_back({(before + 1000) / 1000, (before + 1000 + late) / 1000});
                 }
                 if (m_wakeUps % 50 == 0 && others >= 0) {
                     m_othersSum += others;
@@ -213,6 +222,18 @@ public:
         return at != m_everyCoreMs.end() && *at <= toMs;
     }
 
+    // Whether the whole machine stood still at some moment within [fromMs, toMs]: the
+    // probe's thread woke late although the threads that wanted a core, the recorder's
+    // included, left one free for it. A virtual machine whose host takes its cores away
+    // for tens of milliseconds does that; no thread, the recorder's or another's, ran
+    // meanwhile. Read after stop().
+    bool machineStoppedWithin(int64_t fromMs, int64_t toMs) const {
+        return std::any_of(m_stops.begin(), m_stops.end(), [&](const std::pair<int64_t, int64_t>& stop) {
+            return stop.first <= toMs && stop.second >= fromMs;
+        });
+    }
+    int stops() const { return int(m_stops.size()); }
+
     // Empty while the machine kept up: at most one wake-up in 300 late while other
     // processes wanted every core, and on average no more threads of other processes
     // wanting a core than there are cores. Else what was seen, for the skip message.
@@ -226,7 +247,8 @@ public:
     QString summary() const {
         return QString("a sleeping thread of the probe woke more than %1 ms late %2 times in %3, %4 of them while "
                        "other processes wanted every core (worst %5 ms); other processes had %6 threads wanting a "
-                       "core on average (at most %7) on %8 cores; this process kept %9 cores busy")
+                       "core on average (at most %7) on %8 cores; this process kept %9 cores busy; the machine "
+                       "stood still %10 times")
             .arg(m_limitUs / 1000.0)
             .arg(late())
             .arg(wakeUps())
@@ -235,14 +257,20 @@ public:
             .arg(othersLoad(), 0, 'f', 1)
             .arg(m_othersMost.load())
             .arg(std::thread::hardware_concurrency())
-            .arg(ownCores(), 0, 'f', 1);
+            .arg(ownCores(), 0, 'f', 1)
+            .arg(stops());
     }
 
 private:
+    // A wake-up this late with a core free is the machine's stop: a thread asking so little
+    // is otherwise woken within a tenth of a millisecond.
+    static constexpr int64_t kStopUs = 2000;
+
     // The runnable threads of the machine less this process's own (and those of the
     // process counted as its own); -1 where the kernel does not tell. The probe's own
-    // thread is running as it reads and counts in both.
-    int othersWantingACore() const {
+    // thread is running as it reads and counts in both. `all`: the machine's runnable
+    // threads, every process's.
+    int othersWantingACore(int* all) const {
         QFile loadFile("/proc/loadavg");
         if (!loadFile.open(QIODevice::ReadOnly)) {
             return -1;
@@ -254,6 +282,7 @@ private:
         if (!ok) {
             return -1;
         }
+        *all = runnable;
         const int64_t alsoOwn = m_alsoOwnPid;
         int own = runnableThreads("/proc/self/task/");
         own += alsoOwn > 0 ? runnableThreads(QString("/proc/%1/task/").arg(alsoOwn)) : 0;
@@ -282,7 +311,8 @@ private:
     int64_t m_startUs;
     int64_t m_startCpuUs;
     double m_ownCores = 0.0;
-    std::vector<int64_t> m_everyCoreMs; // written by the probe's thread only, in order
+    std::vector<int64_t> m_everyCoreMs;               // written by the probe's thread only, in order
+    std::vector<std::pair<int64_t, int64_t>> m_stops; // the machine's stops, from and to in ms; likewise
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_wakeUps{0};
@@ -308,6 +338,10 @@ struct Report {
     double medianOffsetMs = 0;    // the constant part (showing the clock, the start) left out
     QVector<int> repeatAt;        // the frames that repeat the clock before (measured ones only)
     QVector<int> lossAt;          // the frames before which a slot was lost
+    QVector<int> lostBefore;      // each frame's slots lost before it (0 but at lossAt)
+    int emptySlots = 0;           // slots the file's frame times skip (where times are given)
+    QVector<int> emptyAt;         // the frames before which the file left slots empty
+    QVector<int> emptyBefore;     // each frame's empty slots before it (0 but at emptyAt)
     QVector<double> frameErrorMs; // each frame's distance from its slot's time; -1 where not measured
     QVector<int> slotOf;          // each frame's slot, counted from the first frame's
     int64_t firstClock = -1;      // the first clock read (its low kBits bits)
@@ -384,6 +418,8 @@ inline Report readFrameClock(const QString& path, QRect clock, double fps, const
         clocks.append(readBars(reinterpret_cast<const uint8_t*>(bytes.constData()) + i * kBars));
     }
     report.frames = clocks.size();
+    report.lostBefore.fill(0, clocks.size());
+    report.emptyBefore.fill(0, clocks.size());
     const int64_t mask = (int64_t(1) << kBits) - 1;
     QSet<int64_t> shownLate;
     for (const ClockStall& stall : stalls) {
@@ -411,6 +447,14 @@ inline Report readFrameClock(const QString& path, QRect clock, double fps, const
         const bool late = shownLate.contains(clocks[i]);
         report.leftOut += late ? 1 : 0;
         measured[i] = !late;
+        // A file that leaves slots out (its frames' times skip them) shows the picture
+        // before for them: slots without a picture of their own.
+        const int skipped = i > 0 ? report.slotOf[i] - report.slotOf[i - 1] - 1 : 0;
+        if (skipped > 0 && !late && measured[i - 1]) {
+            report.emptySlots += skipped;
+            report.emptyAt.append(i);
+            report.emptyBefore[i] = skipped;
+        }
         if (i > 0 && clocks[i - 1] == clocks[i]) {
             report.repeats += late ? 0 : 1;
             if (!late) {
@@ -427,6 +471,7 @@ inline Report readFrameClock(const QString& path, QRect clock, double fps, const
             report.lostSlots += lost;
             if (lost > 0) {
                 report.lossAt.append(i);
+                report.lostBefore[i] = lost;
             }
         }
         lastIndex = i;
