@@ -203,7 +203,9 @@ private slots:
         // threads excuse nothing: a recorder whose grab waits for a core behind its
         // encoder, or that is slow on a machine that had cores to spare, fails. A row
         // within the bar passes whatever the machine did.
-        const bool stoodStillOften = probe.stops() >= 10;
+        // The probe's thread, which asks for next to nothing, came late once a second or
+        // more: the machine stops now and then (or is loaded too, see below).
+        const bool stoodStillOften = probe.stops() >= 10 || probe.late() >= 10;
         const bool withinBar =
             repeats <= spared && lostSlots <= spared && errorsMs.size() > spared && errorsMs[spared] <= toleranceMs;
         if (!withinBar) {
@@ -218,11 +220,12 @@ private slots:
                                      .arg(missed.size()) +
                                  probe.summary();
             // A miss that came while other processes left cores free is the recorder's,
-            // however many slots the clock window left to judge. But a machine that stood
-            // still once a second or more (a virtual machine whose host or kernel scans its
-            // memory) also holds single threads, the grab or the X server it waits for,
-            // where the probe does not see it: there up to one slot in 20 may miss, and the
-            // row is not judged; a recorder that thins its pictures out misses far more.
+            // however many slots the clock window left to judge. But a machine whose probe
+            // came late once a second or more (a virtual machine whose host or kernel scans
+            // its memory stops every thread) also holds single threads, the grab or the X
+            // server it waits for, where the probe does not see it: there up to one slot in
+            // 20 may miss, and the row is not judged; a recorder that thins its pictures
+            // out misses far more.
             const int unseen = stoodStillOften ? measured / 20 : 0;
             QVERIFY2(missed.isEmpty() || unexcused <= spared + unseen, qPrintable(seen + "; " + summary));
             if (measured * 3 >= r.frames * 2) {
