@@ -1488,9 +1488,15 @@ private slots:
             reported = std::max<uint64_t>(reported, line.trimmed().toULongLong());
         }
         const double recorded = double(reported) / 1e6;
-        const double kept = decodedFrames(file, "video") / 30.0;
-        QVERIFY2(recorded - kept <= 0.5,
-                 qPrintable(QString("%1 s recorded, %2 s kept").arg(recorded, 0, 'f', 3).arg(kept, 0, 'f', 3)));
+        // Kept up to where the last picture ends, by the pictures' times: where the machine
+        // stood still the file leaves slots out, and counting its frames took those for
+        // the end that was lost.
+        const QVector<double> times = ffprobe::frameTimes(file);
+        const double kept = times.isEmpty() ? 0.0 : times.last() + 1.0 / 30.0;
+        QVERIFY2(recorded - kept <= 0.5, qPrintable(QString("%1 s recorded, %2 s kept (%3 pictures)")
+                                                        .arg(recorded, 0, 'f', 3)
+                                                        .arg(kept, 0, 'f', 3)
+                                                        .arg(times.size())));
         const Output decoded = run("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"});
         QCOMPARE(decoded.exitCode, 0);
         QVERIFY2(decoded.err.isEmpty(), decoded.err.constData());
