@@ -339,7 +339,6 @@ struct Report {
     QVector<int> repeatAt;        // the frames that repeat the clock before (measured ones only)
     QVector<int> lossAt;          // the frames before which a slot was lost
     QVector<int> lostBefore;      // each frame's slots lost before it (0 but at lossAt)
-    int emptySlots = 0;           // slots the file's frame times skip (where times are given)
     QVector<int> emptyAt;         // the frames before which the file left slots empty
     QVector<int> emptyBefore;     // each frame's empty slots before it (0 but at emptyAt)
     QVector<double> frameErrorMs; // each frame's distance from its slot's time; -1 where not measured
@@ -451,7 +450,6 @@ inline Report readFrameClock(const QString& path, QRect clock, double fps, const
         // before for them: slots without a picture of their own.
         const int skipped = i > 0 ? report.slotOf[i] - report.slotOf[i - 1] - 1 : 0;
         if (skipped > 0 && !late && measured[i - 1]) {
-            report.emptySlots += skipped;
             report.emptyAt.append(i);
             report.emptyBefore[i] = skipped;
         }
