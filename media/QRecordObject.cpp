@@ -471,6 +471,12 @@ void QRecordObject::killTimers() {
 }
 
 void QRecordObject::pauseRecord() {
+    if (!m_stopped && !m_paused && m_hasVideo && m_thumbnail.isNull()) {
+        // Paused before the first slot's timer ran (a pause pressed at once, on a busy
+        // machine): the picture on screen now is the recording's first, so that what
+        // ran up to the pause is a file that plays.
+        videoTick();
+    }
     killTimers();
     if (m_stopped || m_paused) {
         return;

@@ -857,9 +857,12 @@ private slots:
         const double endAtSeam = end.phase + endStep * 2 * side;
         const double startAtSeam = start.phase;
         // Positive: the second file begins later in the tone than the first one ends
-        // (sound left out); negative: earlier (sound in both files).
+        // (sound left out); negative: earlier (sound in both files). Half a sample parts
+        // the two: the rate the sound follows may move by tens of ppm within the 100 ms
+        // fitted (after the machine stood still), which moves the carried phase by a
+        // fraction of a sample, never by one.
         const double apart = std::remainder(startAtSeam - endAtSeam, 2 * M_PI) / ((endStep + startStep) / 2);
-        QVERIFY2(std::abs(apart) < 0.2,
+        QVERIFY2(std::abs(apart) < 0.5,
                  qPrintable(QString("the second file begins %1 samples %2 the tone than the first ends (%3)")
                                 .arg(std::abs(apart), 0, 'f', 2)
                                 .arg(apart > 0 ? "further on in" : "further back in")
@@ -1146,7 +1149,11 @@ private slots:
         // moment, asks for the white and reads the screen back to back, so that what the
         // test itself adds (the screen's delay in showing it) is measured and taken out.
         player.click();
+        // The white showed after the look before the one that saw it (shownAfter) and
+        // before that one ended (shownAt); the looks follow each other within a fraction
+        // of a millisecond, unless the machine stood still between them.
         std::atomic<int64_t> shownAt{0};
+        std::atomic<int64_t> shownAfter{0};
         std::thread watcher([&] {
             calvorine::platform::ScreenCapture centre;
             if (!centre.open(kArea.center().x(), kArea.center().y(), 1, 1, 1.0)) {
@@ -1159,12 +1166,16 @@ private slots:
             }
             QMetaObject::invokeMethod(
                 &m_window, [this] { m_window.setColour(Qt::white); }, Qt::QueuedConnection);
+            int64_t lookedAt = calvorine::platform::monotonicMicroseconds();
             while (calvorine::platform::monotonicMicroseconds() < until) {
+                const int64_t looking = calvorine::platform::monotonicMicroseconds();
                 const uint8_t* p = centre.grab();
                 if (p && qRgb(p[2], p[1], p[0]) == QColor(Qt::white).rgb()) {
+                    shownAfter = lookedAt;
                     shownAt = calvorine::platform::monotonicMicroseconds();
                     return;
                 }
+                lookedAt = looking;
             }
         });
         spin(2500);
@@ -1174,6 +1185,7 @@ private slots:
         QVERIFY(player.playsAtUs() != 0);
         QVERIFY(shownAt != 0);
         const double screenLag = (shownAt - player.playsAtUs()) / 1e6;
+        const double screenLagAtLeast = std::max<int64_t>(0, shownAfter - player.playsAtUs()) / 1e6;
 
         // The white came between the grabs of the last black frame and the first white
         // one: half a period before the latter, give or take half a period.
@@ -1196,8 +1208,9 @@ private slots:
         }
         QVERIFY(flash > 0.5);
         QVERIFY(click > 0.5);
-        const QString figures = QString("flash %1 s (shown %2 s late), click %3 s: %4 ms apart")
+        const QString figures = QString("flash %1 s (shown %2 to %3 s late), click %4 s: %5 ms apart")
                                     .arg(flash, 0, 'f', 4)
+                                    .arg(screenLagAtLeast, 0, 'f', 4)
                                     .arg(screenLag, 0, 'f', 4)
                                     .arg(click, 0, 'f', 4)
                                     .arg((flash - screenLag - click) * 1000, 0, 'f', 1);
@@ -1206,7 +1219,17 @@ private slots:
         if (!overload.isEmpty() && std::abs(flash - screenLag - click) > 0.020) {
             QSKIP(qPrintable(overload + "; " + figures));
         }
-        QVERIFY2(std::abs(flash - screenLag - click) <= 0.020, qPrintable(figures));
+        // Looks more than 5 ms apart leave the screen's delay unknown by as much: where a
+        // delay between them would bring the two within reach, the run cannot be judged.
+        const double apart = flash - screenLag - click;
+        const double apartAtMost = flash - screenLagAtLeast - click;
+        if (std::abs(apart) > 0.020 && screenLag - screenLagAtLeast > 0.005 && apart <= 0.020 &&
+            apartAtMost >= -0.020) {
+            QSKIP(qPrintable(QString("the white showed between two looks %1 ms apart: ")
+                                 .arg((screenLag - screenLagAtLeast) * 1000, 0, 'f', 1) +
+                             figures + "; " + probe.summary()));
+        }
+        QVERIFY2(std::abs(apart) <= 0.020, qPrintable(figures));
     }
 
     // Bad input: an area reaching past the screen and odd sizes still record at the
@@ -1383,6 +1406,24 @@ private slots:
         QVERIFY2(QFileInfo::exists(file), "what was recorded is deleted");
         QCOMPARE(decodedFrames(file, "video"), 0);
         QVERIFY2(!findHistoryItem(file), "a file that does not play is listed");
+    }
+
+    // A pause that comes before the first picture was grabbed (pressed at once, before
+    // the recording's first timer ran) keeps what is on screen then: stopped later, the
+    // file plays, is listed, and no failure is told.
+    void pausedBeforeTheFirstPictureStillPlays() {
+        useFormat(testformats::h264AacFormat(30));
+        setSources(false, false);
+        const QString file = outputFile("REC_paused_at_once.mp4");
+        QRecordObject recorder;
+        QSignalSpy failures(&recorder, &QRecordObject::emitRecordFailed);
+        QVERIFY(recorder.startRecord(file, 100.0f, true));
+        recorder.pauseRecord();
+        QTest::qWait(300);
+        recorder.stopRecord();
+        QVERIFY2(failures.isEmpty(), failures.isEmpty() ? "" : qPrintable(failures.at(0).at(0).toString()));
+        QCOMPARE(decodedFrames(file, "video"), 1);
+        QVERIFY2(findHistoryItem(file), "a paused recording that plays is not listed");
     }
 
     // A damaged history does not hide the new recording: it is listed in a fresh file and
