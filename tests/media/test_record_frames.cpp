@@ -191,7 +191,21 @@ private slots:
                                     .arg(errorsMs.isEmpty() ? 0.0 : errorsMs.first(), 0, 'f', 1);
         qInfo().noquote() << summary;
         qInfo().noquote() << probe.summary();
-        QVERIFY2(r.frames >= fps * 9, qPrintable(summary));
+        // Nine slots in ten hold a picture of their own, but for slots left empty while the
+        // machine stood still or other processes wanted every core (the recorder grabs
+        // what is on screen when it runs again, and does not make up the slots it missed).
+        int emptyExcused = 0;
+        for (int i = 0; i < r.frames; ++i) {
+            const int empty = r.lostBefore[i] + r.emptyBefore[i];
+            if (empty > 0) {
+                const auto window = missWindow(i);
+                emptyExcused +=
+                    stopped.contains(i) || probe.everyCoreWantedWithin(window.first, window.second) ? empty : 0;
+            }
+        }
+        QVERIFY2(
+            r.frames + emptyExcused >= fps * 9,
+            qPrintable(QString("%1 slots left empty while the machine did not keep up; ").arg(emptyExcused) + summary));
         QVERIFY2(r.undecoded == 0, qPrintable(summary));
         // At most one in 300 of the slots measured (one in a row that left a few out).
         const int spared = (measured + 150) / 300;
