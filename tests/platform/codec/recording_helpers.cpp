@@ -64,6 +64,18 @@ void pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
     int64_t nextSoundUs = 0;
     int pictureIndex = 0;
     int64_t soundSamples = 0;
+    auto pushSound = [&] {
+        const int count = 441;
+        std::vector<int16_t> samples = makeTone(plan.toneHz, 44100, 2, soundSamples, count);
+        cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
+        cvcodec_frame_set_sample_rate(sound, 44100);
+        cvcodec_frame_set_channels(sound, 2);
+        cvcodec_frame_set_samples(sound, samples.data(), count);
+        cvcodec_frame_set_timestamp(sound, begin - plan.audioClockOriginUs + soundSamples * 1000000 / 44100);
+        cvcodec_recorder_push_audio(recorder, sound);
+        soundSamples += count;
+        nextSoundUs += 10000;
+    };
     for (;;) {
         const int64_t elapsed = monotonicMicroseconds() - begin;
         if (elapsed >= endUs)
@@ -78,18 +90,14 @@ void pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
         }
         // Sound that fell behind (the thread was not scheduled) is caught up at once.
         while (plan.audio && elapsed >= nextSoundUs) {
-            const int count = 441;
-            std::vector<int16_t> samples = makeTone(plan.toneHz, 44100, 2, soundSamples, count);
-            cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-            cvcodec_frame_set_sample_rate(sound, 44100);
-            cvcodec_frame_set_channels(sound, 2);
-            cvcodec_frame_set_samples(sound, samples.data(), count);
-            cvcodec_frame_set_timestamp(sound, begin - plan.audioClockOriginUs + soundSamples * 1000000 / 44100);
-            cvcodec_recorder_push_audio(recorder, sound);
-            soundSamples += count;
-            nextSoundUs += 10000;
+            pushSound();
         }
         calvorine::platform::sleepForMicroseconds(2000);
+    }
+    // Sound is pushed to the plan's end, though the thread was kept from running near it:
+    // it is stamped by its place, so the push holds the plan's seconds of it.
+    while (plan.audio && nextSoundUs < endUs) {
+        pushSound();
     }
     cvcodec_frame_release(picture);
     cvcodec_frame_release(sound);

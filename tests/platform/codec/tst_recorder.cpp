@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -647,29 +648,39 @@ void RecorderTest::cutOnTheSameHandleGivesTwoFiles() {
     Recording recording;
     const QString first = m_dir.filePath("cut-1.mp4");
     const QString second = m_dir.filePath("cut-2.mp4");
+    using calvorine::platform::monotonicMicroseconds;
+    // Each file lasts the second pushed into it, and no longer than it was open (which a
+    // machine that stood still meanwhile makes longer): never both files' length.
+    std::map<QString, double> openFor;
     cvcodec_params params = makeParams(320, 240);
     PushPlan plan;
+    int64_t opened = monotonicMicroseconds();
     QVERIFY(recording.open(first, "mp4", params, plan.audioClockOriginUs));
     cvcodec_params_release(params);
     pushRealTime(recording.recorder, plan);
     QVERIFY(cvcodec_recorder_stop(recording.recorder));
+    openFor[first] = (monotonicMicroseconds() - opened) / 1e6;
     QVERIFY(cvcodec_recorder_close(recording.recorder));
 
     // The next file at another size.
     params = makeParams(480, 360);
     plan.width = 480;
     plan.height = 360;
+    opened = monotonicMicroseconds();
     QVERIFY(recording.open(second, "mp4", params, plan.audioClockOriginUs));
     QVERIFY(!cvcodec_recorder_open(recording.recorder, first.toUtf8().constData(), "mp4", params)); // busy
     cvcodec_params_release(params);
     pushRealTime(recording.recorder, plan);
     QVERIFY(cvcodec_recorder_stop(recording.recorder));
+    openFor[second] = (monotonicMicroseconds() - opened) / 1e6;
     QVERIFY(cvcodec_recorder_close(recording.recorder));
 
     for (const QString& path : {first, second}) {
         const QJsonObject probed = probe(path);
         QVERIFY2(!probed.isEmpty(), qPrintable(path));
-        QVERIFY(std::abs(formatDuration(probed) - 1.0) <= kFrame + kAudioBlock);
+        const double duration = formatDuration(probed);
+        QVERIFY2(duration >= 1.0 - kFrame - kAudioBlock && duration <= openFor[path] + kFrame + kAudioBlock,
+                 qPrintable(QString("%1: %2 s long, open %3 s").arg(path).arg(duration).arg(openFor[path])));
     }
     QCOMPARE(stream(probe(first), "video").value("width").toInt(), 320);
     QCOMPARE(stream(probe(second), "video").value("width").toInt(), 480);
