@@ -21,3 +21,5 @@ calvorine_add_test(test_record_frames
 # beside them: the rest of the suite at full parallelism would leave the grab waiting for
 # a core, which says nothing about the recorder.
 set_tests_properties(test_record_frames PROPERTIES SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+# A sync run whose screen delay could not be measured ends the run the same way.
+set_tests_properties(test_record_engine PROPERTIES SKIP_RETURN_CODE 77)

@@ -9,6 +9,7 @@
 #include "tests/support/OwnSoundServer.h"
 #include "tests/support/RecordingFormats.h"
 #include "tests/support/SineFit.h"
+#include "tests/support/SkippedRows.h"
 #include "tests/support/ToneStrength.h"
 
 #include "app/AppGlobals.h"
@@ -1208,26 +1209,26 @@ private slots:
         }
         QVERIFY(flash > 0.5);
         QVERIFY(click > 0.5);
+        const double apart = flash - screenLag - click;
         const QString figures = QString("flash %1 s (shown %2 to %3 s late), click %4 s: %5 ms apart")
                                     .arg(flash, 0, 'f', 4)
                                     .arg(screenLagAtLeast, 0, 'f', 4)
                                     .arg(screenLag, 0, 'f', 4)
                                     .arg(click, 0, 'f', 4)
-                                    .arg((flash - screenLag - click) * 1000, 0, 'f', 1);
+                                    .arg(apart * 1000, 0, 'f', 1);
         qInfo().noquote() << figures;
         const QString overload = probe.notKeptUp();
-        if (!overload.isEmpty() && std::abs(flash - screenLag - click) > 0.020) {
-            QSKIP(qPrintable(overload + "; " + figures));
+        if (!overload.isEmpty() && std::abs(apart) > 0.020) {
+            SKIP_UNMEASURED(qPrintable(overload + "; " + figures));
         }
         // Looks more than 5 ms apart leave the screen's delay unknown by as much: where a
         // delay between them would bring the two within reach, the run cannot be judged.
-        const double apart = flash - screenLag - click;
         const double apartAtMost = flash - screenLagAtLeast - click;
         if (std::abs(apart) > 0.020 && screenLag - screenLagAtLeast > 0.005 && apart <= 0.020 &&
             apartAtMost >= -0.020) {
-            QSKIP(qPrintable(QString("the white showed between two looks %1 ms apart: ")
-                                 .arg((screenLag - screenLagAtLeast) * 1000, 0, 'f', 1) +
-                             figures + "; " + probe.summary()));
+            SKIP_UNMEASURED(qPrintable(QString("the white showed between two looks %1 ms apart: ")
+                                           .arg((screenLag - screenLagAtLeast) * 1000, 0, 'f', 1) +
+                                       figures + "; " + probe.summary()));
         }
         QVERIFY2(std::abs(apart) <= 0.020, qPrintable(figures));
     }
@@ -1579,7 +1580,7 @@ int main(int argc, char** argv) {
         return recordUntilKilled(app, std::atoi(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     }
     TestRecordEngine test;
-    return QTest::qExec(&test, argc, argv);
+    return skipped_rows::exitCode(QTest::qExec(&test, argc, argv));
 }
 
 #include "test_record_engine.moc"

@@ -11,6 +11,7 @@
 #include "media/QRecordObject.h"
 #include "tests/support/FrameClock.h"
 #include "tests/support/RecordingFormats.h"
+#include "tests/support/SkippedRows.h"
 
 #include "app/AppGlobals.h"
 #include "app/QRecordAreaInfo.h"
@@ -51,11 +52,6 @@ bool clockShows() {
 
 class TestRecordFrames : public QObject {
     Q_OBJECT
-
-public:
-    // Set when a row could not be measured: the run then ends with kSkippedExit.
-    static inline bool s_rowSkipped = false;
-    static constexpr int kSkippedExit = 77;
 
 private:
     QTemporaryDir m_out;
@@ -165,9 +161,21 @@ private slots:
         const int repeats =
             int(std::count_if(r.repeatAt.begin(), r.repeatAt.end(), [&](int i) { return !stopped.contains(i); }));
         // Slots without a picture of their own: lost (two pictures met in one) or left empty.
+        // Those left while the machine stood still are not counted as lost; they and those
+        // left while other processes wanted every core are the machine's where the filled
+        // slots are counted (the recorder grabs what is on screen when it runs again, and
+        // does not make up the slots it missed).
         int lostSlots = 0;
+        int emptyExcused = 0;
         for (int i = 0; i < r.frames; ++i) {
-            lostSlots += stopped.contains(i) ? 0 : r.lostBefore[i] + r.emptyBefore[i];
+            const int empty = r.lostBefore[i] + r.emptyBefore[i];
+            if (empty == 0) {
+                continue;
+            }
+            const auto window = missWindow(i);
+            const bool machineStopped = stopped.contains(i);
+            lostSlots += machineStopped ? 0 : empty;
+            emptyExcused += machineStopped || probe.everyCoreWantedWithin(window.first, window.second) ? empty : 0;
         }
         QVector<double> errorsMs;
         for (int i = 0; i < r.frameErrorMs.size(); ++i) {
@@ -191,18 +199,7 @@ private slots:
                                     .arg(errorsMs.isEmpty() ? 0.0 : errorsMs.first(), 0, 'f', 1);
         qInfo().noquote() << summary;
         qInfo().noquote() << probe.summary();
-        // Nine slots in ten hold a picture of their own, but for slots left empty while the
-        // machine stood still or other processes wanted every core (the recorder grabs
-        // what is on screen when it runs again, and does not make up the slots it missed).
-        int emptyExcused = 0;
-        for (int i = 0; i < r.frames; ++i) {
-            const int empty = r.lostBefore[i] + r.emptyBefore[i];
-            if (empty > 0) {
-                const auto window = missWindow(i);
-                emptyExcused +=
-                    stopped.contains(i) || probe.everyCoreWantedWithin(window.first, window.second) ? empty : 0;
-            }
-        }
+        // Nine slots in ten hold a picture of their own, but for those the machine's.
         QVERIFY2(
             r.frames + emptyExcused >= fps * 9,
             qPrintable(QString("%1 slots left empty while the machine did not keep up; ").arg(emptyExcused) + summary));
@@ -243,9 +240,8 @@ private slots:
             const int unseen = stoodStillOften ? measured / 20 : 0;
             QVERIFY2(missed.isEmpty() || unexcused <= spared + unseen, qPrintable(seen + "; " + summary));
             if (measured * 3 >= r.frames * 2) {
-                s_rowSkipped = true;
-                QSKIP(qPrintable("cannot judge: the machine did not keep up where the row missed: " + seen + "; " +
-                                 summary));
+                SKIP_UNMEASURED(qPrintable("cannot judge: the machine did not keep up where the row missed: " + seen +
+                                           "; " + summary));
             }
         }
         if (measured * 3 < r.frames * 2) {
@@ -274,12 +270,12 @@ private slots:
                      qPrintable("the clock window was late to repaint in most slots while nothing outside the "
                                 "recorder kept the machine busy (" +
                                 stallsSeen + probe.summary() + "): " + summary));
-            s_rowSkipped = true;
-            QSKIP(qPrintable(QString("too few slots to judge: the clock window was late to repaint in %1 slots, "
-                                     "%2 left; ")
-                                 .arg(r.leftOut)
-                                 .arg(measured) +
-                             stallsSeen + (overload.isEmpty() ? probe.summary() : overload) + "; " + summary));
+            SKIP_UNMEASURED(
+                qPrintable(QString("too few slots to judge: the clock window was late to repaint in %1 slots, "
+                                   "%2 left; ")
+                               .arg(r.leftOut)
+                               .arg(measured) +
+                           stallsSeen + (overload.isEmpty() ? probe.summary() : overload) + "; " + summary));
         }
         QVERIFY2(repeats <= spared, qPrintable(summary));
         QVERIFY2(lostSlots <= spared, qPrintable(summary));
@@ -365,13 +361,7 @@ int main(int argc, char** argv) {
     PrivateHome home;
     QApplication app(argc, argv);
     TestRecordFrames test;
-    const int failed = QTest::qExec(&test, argc, argv);
-    // A run whose rows all passed but one that could not be measured is not a pass:
-    // ctest shows it as skipped (a failure still shows as one).
-    if (failed == 0 && TestRecordFrames::s_rowSkipped) {
-        return TestRecordFrames::kSkippedExit;
-    }
-    return std::min(failed, TestRecordFrames::kSkippedExit - 1);
+    return skipped_rows::exitCode(QTest::qExec(&test, argc, argv));
 }
 
 #include "test_record_frames.moc"
