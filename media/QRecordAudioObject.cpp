@@ -103,6 +103,13 @@ constexpr double kMaxPull = 0.002;
 // on where the last packet ended, sample after sample; beyond it the device lost sound
 // (or sent it twice) and the clock places it.
 constexpr int64_t kGapAfterUs = 60'000;
+// The recording's first sound, read while the device's clock is young, waits until the
+// clock has followed this much of the device's sound (or settled), and is placed where
+// the clock puts it then. Placed at once, it went where its very first packet put the
+// clock, late by whatever delayed that one read: the sound began milliseconds after its
+// moment and was drawn back toward the clock for the rest of the file, its pitch off by
+// a hundred ppm and more. The recorder waits far longer than this for a late source.
+constexpr int64_t kFirstPlaceUs = 200'000;
 // A source that failed is opened again at this interval.
 constexpr int64_t kReopenEveryUs = 500'000;
 // A chosen device missing this long after its source failed is taken as gone for good:
@@ -386,9 +393,11 @@ void QRecordAudioObject::followStart() {
         m_frameQueue->popFront();
     }
     m_frameQueue = std::move(queued);
-    for (Unplaced& kept : m_unplaced) {
-        kept.deviceUs += clockShiftUs;
-        kept.readAtUs += clockShiftUs;
+    for (auto* kept : {&m_unplaced, &m_firstSound}) {
+        for (Unplaced& packet : *kept) {
+            packet.deviceUs += clockShiftUs;
+            packet.readAtUs += clockShiftUs;
+        }
     }
     while (const QAudioFrameBuffer::Frame* frame = m_heldQueue->front()) {
         const int64_t stamp = frame->timestamp + shiftUs;
@@ -533,9 +542,14 @@ void QRecordAudioObject::forgetDeviceClock() {
 int64_t QRecordAudioObject::lowFound() {
     // Not the least itself: a source can hand out one packet of each block far off the
     // others (the first of a stretch handed out ahead of time).
-    auto low = m_clockWindowFound.begin() + std::ptrdiff_t(m_clockWindowFound.size() / kLowShare);
-    std::nth_element(m_clockWindowFound.begin(), low, m_clockWindowFound.end());
-    return *low;
+    return foundAt(kLowShare);
+}
+
+int64_t QRecordAudioObject::foundAt(size_t share) {
+    // The window's found moment that a share-th of them lie below.
+    auto at = m_clockWindowFound.begin() + std::ptrdiff_t(m_clockWindowFound.size() / share);
+    std::nth_element(m_clockWindowFound.begin(), at, m_clockWindowFound.end());
+    return *at;
 }
 
 void QRecordAudioObject::learnRate(int64_t atUs, double offsetUs) {
@@ -612,9 +626,14 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     const double overLeast = double(capturedUs - deviceUs) + m_clockSpreadUs;
     bool jump = !m_clockKnown;
     if (m_clockKnown && !m_clockSettled) {
-        // Young, the clock stands at the mean of a few packets, each of which may lie a
-        // server's block off it.
-        jump = std::abs(capturedUs - deviceUs) > kGapAfterUs;
+        // Young, the clock stands at the middle of a few packets, each of which may lie a
+        // server's block off it. One far below it is sound handed out early or twice, or
+        // the clock was started by a packet read late; one far over it was read late (a
+        // machine that stood still), as a settled clock has it: started anew there, the
+        // clock placed the sound after it that much later, a silence in the file's first
+        // second.
+        const int64_t over = capturedUs - deviceUs;
+        jump = over < -kGapAfterUs || over > kClockGapUs;
     } else if (m_clockKnown) {
         // A delay only makes a packet look later: one below the clock by more than the
         // sound may be carried on over is sound handed out early or twice, and the
@@ -654,10 +673,10 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     if (!m_clockSettled) {
         // The first window after the anchor (read as late as it happened to be): the
         // clock stands where the least delayed packets so far and the usual spread put
-        // it, or, before the spread is known, at the mean of what was found; its rate is
-        // not guessed from how far the anchor was off.
-        m_clockOffsetUs = m_clockSpreads > 0 ? double(lowFound()) + m_clockSpreadUs
-                                             : double(m_clockWindowError) / double(m_clockWindowPackets);
+        // it, or, before the spread is known, at the middle of what was found (a read
+        // or two a stopped machine made late do not move it); its rate is not guessed
+        // from how far the anchor was off.
+        m_clockOffsetUs = m_clockSpreads > 0 ? double(lowFound()) + m_clockSpreadUs : double(foundAt(2));
         deviceUs = nominalUs + int64_t(m_clockOffsetUs);
     }
     if (capturedUs >= m_clockWindowEndUs) {
@@ -698,6 +717,7 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         m_clockWindowFound.clear();
     }
     m_clockFrames += packet.frameCount;
+    m_deviceFrames += packet.frameCount;
     m_clockOffsetUs += m_clockRate * double(framesToUs(packet.frameCount, m_format.sampleRateHz));
     return deviceUs;
 }
@@ -763,6 +783,11 @@ bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs
 void QRecordAudioObject::placeRead(const SoundPacket& packet, const uint8_t* data, bool on, int64_t deviceUs,
                                    int64_t readAtUs) {
     if (on) {
+        if (waitsForClock()) {
+            keepFirstSound(packet, data, deviceUs, readAtUs);
+            return;
+        }
+        placeFirstSound(INT64_MAX);
         placeUnplaced();
         placeUntil(packet, data, deviceUs, readAtUs, INT64_MAX);
         return;
@@ -770,6 +795,7 @@ void QRecordAudioObject::placeRead(const SoundPacket& packet, const uint8_t* dat
     if (m_recordingActive && m_haveStart && m_paused) {
         // The sound played up to the pause is read a little after it: it is the
         // recording's, up to the pause's own sample.
+        placeFirstSound(recordingNow(m_pausedAtUs));
         placeUntil(packet, data, deviceUs, readAtUs, recordingNow(m_pausedAtUs));
         const int64_t holdFromUs = m_holdFromUs;
         if (holdFromUs >= 0) {
@@ -800,12 +826,51 @@ void QRecordAudioObject::keepUnplaced(const SoundPacket& packet, const uint8_t* 
         keptFrames -= m_unplaced.front().frames;
         m_unplaced.pop_front();
     }
+    m_unplaced.push_back(unplaced(packet, data, deviceUs, readAtUs));
+}
+
+QRecordAudioObject::Unplaced QRecordAudioObject::unplaced(const SoundPacket& packet, const uint8_t* data,
+                                                          int64_t deviceUs, int64_t readAtUs) const {
+    // Taken just after the device's clock followed it.
     Unplaced kept;
     kept.data.assign(data, data + size_t(packet.frameCount) * size_t(m_format.bytesPerFrame));
     kept.frames = packet.frameCount;
     kept.deviceUs = deviceUs;
     kept.readAtUs = readAtUs;
-    m_unplaced.push_back(std::move(kept));
+    kept.deviceFrame = m_deviceFrames - packet.frameCount;
+    return kept;
+}
+
+bool QRecordAudioObject::waitsForClock() const {
+    // Only the first sound of a recording: later, the sound goes on where it ended, and a
+    // cut or a stop wants the sound up to its moment now.
+    return m_clockKnown && !m_clockSettled && m_runFrames == 0 && m_holdFromUs < 0 &&
+           framesToUs(m_clockFrames, m_format.sampleRateHz) < kFirstPlaceUs;
+}
+
+void QRecordAudioObject::keepFirstSound(const SoundPacket& packet, const uint8_t* data, int64_t deviceUs,
+                                        int64_t readAtUs) {
+    // What was kept before the start lies before this packet.
+    for (Unplaced& kept : m_unplaced) {
+        m_firstSound.push_back(std::move(kept));
+    }
+    m_unplaced.clear();
+    m_firstSound.push_back(unplaced(packet, data, deviceUs, readAtUs));
+}
+
+void QRecordAudioObject::placeFirstSound(int64_t untilUs) {
+    // Each packet where the clock puts its frames now: the clock's start plus what it
+    // followed since, even from before a new start of the clock (the device's sound
+    // runs on without a gap; a new start only moved its time).
+    const int64_t startFrame = m_deviceFrames - m_clockFrames;
+    for (const Unplaced& kept : m_firstSound) {
+        SoundPacket packet;
+        packet.frameCount = kept.frames;
+        const int64_t deviceUs = m_clockAnchorUs + int64_t(m_clockOffsetUs) +
+                                 (kept.deviceFrame - startFrame) * 1'000'000 / m_format.sampleRateHz;
+        placeUntil(packet, kept.data.data(), deviceUs, kept.readAtUs, untilUs);
+    }
+    m_firstSound.clear();
 }
 
 void QRecordAudioObject::placeUnplaced() {
@@ -890,6 +955,7 @@ bool QRecordAudioObject::beginCapture(SoundSource& source) {
     m_earlyQueue = std::make_unique<QAudioFrameBuffer>();
     m_heldQueue = std::make_unique<QAudioFrameBuffer>();
     m_unplaced.clear();
+    m_firstSound.clear();
     m_earlyFrames = 0;
     m_nextTimestampUs = 0;
     m_runFrames = 0;
@@ -912,6 +978,7 @@ void QRecordAudioObject::bridgeQuietSource(int64_t nowUs) {
     if (nowUs - m_lastPacketUs > kSilenceAfterUs && m_earlyQueue->count() == 0) {
         m_lastPacketUs = nowUs;
         if (m_recorder && writing) {
+            placeFirstSound(INT64_MAX);
             pushSilence(nowUs);
         }
     }
@@ -1027,6 +1094,7 @@ void QRecordAudioObject::resumeCapture(SoundSource& source) {
     }
     // Another stream, another device clock: what was kept of the old one is placed no more.
     m_unplaced.clear();
+    m_firstSound.clear();
     forgetDeviceClock();
     m_lastPacketUs = getMicroseconds();
 }
@@ -1078,6 +1146,7 @@ void QRecordAudioObject::captureLoop(std::unique_ptr<SoundSource>& source, const
             // The sound read up to the loss goes on now: nothing follows it for a while,
             // and held until a block of silence a second later it reached the mix too
             // late for its place and was cut.
+            placeFirstSound(INT64_MAX);
             sendAll();
             lost = true;
             lostAtUs = getMicroseconds();
@@ -1095,5 +1164,6 @@ void QRecordAudioObject::captureLoop(std::unique_ptr<SoundSource>& source, const
     }
     // What is held for later than now belongs after the end of the recording.
     releaseEarly(getMicroseconds());
+    placeFirstSound(INT64_MAX);
     sendAll();
 }

@@ -171,6 +171,7 @@ private:
     void learnRate(int64_t atUs, double offsetUs);
     // The figure of the window so far that few of its packets lie below.
     int64_t lowFound();
+    int64_t foundAt(size_t share);
     // Another stream: nothing learnt of the device's clock holds.
     void forgetDeviceClock();
     // The stamp of a packet whose device moment is deviceUs, read at readAtUs, how many
@@ -218,6 +219,10 @@ private:
                       int64_t readAtUs);
     // Places what of the kept packets lies from m_placeFromUs on, before the packet read now.
     void placeUnplaced();
+    bool waitsForClock() const;
+    void keepFirstSound(const calvorine::platform::SoundPacket& packet, const uint8_t* data, int64_t deviceUs,
+                        int64_t readAtUs);
+    void placeFirstSound(int64_t untilUs);
 
     const int m_sourceType;
     std::atomic<cvcodec_recorder> m_recorder{nullptr};
@@ -263,6 +268,7 @@ private:
     bool m_clockKnown = false;
     int64_t m_clockAnchorUs = 0;
     int64_t m_clockFrames = 0;
+    int64_t m_deviceFrames = 0; // all frames the clock followed, over its new starts too
     double m_clockOffsetUs = 0;
     bool m_clockRateKnown = false;                         // m_clockRate read to within kRateTrust once
     double m_clockRate = 0;                                // how much faster than the machine's it runs
@@ -289,7 +295,13 @@ private:
         int frames = 0;
         int64_t deviceUs = 0;
         int64_t readAtUs = 0;
+        int64_t deviceFrame = 0; // its first frame's place in all the device handed out
     };
     std::deque<Unplaced> m_unplaced;
+    // The recording's first sound, read while the device's clock was still young: it
+    // waits for the clock (waitsForClock) and is placed where the clock then puts it.
+    std::deque<Unplaced> m_firstSound;
+    Unplaced unplaced(const calvorine::platform::SoundPacket& packet, const uint8_t* data, int64_t deviceUs,
+                      int64_t readAtUs) const;
     int64_t m_lastPacketUs = 0;
 };

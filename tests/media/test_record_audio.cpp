@@ -807,13 +807,20 @@ private slots:
         QTest::addColumn<int>("lateBlocksMs");
         QTest::addColumn<int>("starvedMs");
         QTest::addColumn<bool>("agedFromRead");
-        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0 << false;
-        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0 << false;
-        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0 << 0 << false;
+        QTest::addColumn<int>("lateFromMs");
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0 << false << 0 << 0;
+        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0 << false << 0 << 0;
+        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0 << 0 << false << 0 << 0;
         QTest::newRow("seconds ahead of time, each one's start aged from its reading")
-            << 0 << 0 << 12000 << 0 << 0 << true;
-        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25 << 0 << false;
-        QTest::newRow("a server 80 ms late for three seconds") << 0 << -1 << 10000 << 0 << 80 << false;
+            << 0 << 0 << 12000 << 0 << 0 << true << 0 << 0;
+        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25 << 0 << false << 0 << 0;
+        QTest::newRow("a server 80 ms late for three seconds") << 0 << -1 << 10000 << 0 << 80 << false << 0 << 0;
+        // The sound from lateFromMs comes 10 to 20 ms after lateMs, each piece told as
+        // 10 ms old: those read first look late, the ones after them do not. The clock's
+        // first packet late; one late while the clock is young (a machine that stood still).
+        QTest::newRow("the first read late") << 0 << -1 << 8000 << 0 << 0 << false << 0 << 15;
+        QTest::newRow("a read 80 ms late in the first second") << 0 << -1 << 6000 << 0 << 0 << false << 500 << 80;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
@@ -822,11 +829,16 @@ private slots:
         QFETCH(int, lateBlocksMs);
         QFETCH(int, starvedMs);
         QFETCH(bool, agedFromRead);
+        QFETCH(int, lateFromMs);
+        QFETCH(int, lateMs);
         Script script;
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
         script.clockPpm = clockPpm;
-        if (starvedMs > 0) {
+        if (lateMs > 0) {
+            script.holdFromUs = lateFromMs * 1000;
+            script.holdToUs = (lateFromMs + lateMs) * 1000;
+        } else if (starvedMs > 0) {
             script.starvedFromUs = 3'000'000;
             script.starvedToUs = 6'000'000;
             script.starvedByUs = starvedMs * 1000;

@@ -87,6 +87,19 @@ inline QRect windowRect(quint64 window) {
     return windowRectIn(run(QStringLiteral("xwininfo"), {"-id", QString::number(window)}));
 }
 
+// Where a window settles: the window manager may map it at one place and size and move it
+// or give it its laid-out size a little later.
+inline QRect settledRect(quint64 window, int timeoutMs = 5000) {
+    QRect rect;
+    QElapsedTimer settling;
+    settling.start();
+    for (QRect last; (rect = windowRect(window)) != last && settling.elapsed() < timeoutMs;) {
+        last = rect;
+        QTest::qWait(300);
+    }
+    return rect;
+}
+
 using ffprobe::probe;
 
 inline double probedDuration(const QJsonObject& info) {

@@ -367,7 +367,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(journey::windowRect(countdown).isEmpty(), 5000);
         screenshot(QStringLiteral("16-output-folder-cannot-be-written"));
         // The bare box is about 216 pixels wide; the folder's long path makes it wider.
-        const QRect boxRect = journey::windowRect(box);
+        const QRect boxRect = journey::settledRect(box);
         QVERIFY2(boxRect.width() > 300, qPrintable(QString::number(boxRect.width())));
         // The program's output reaches the test through a pipe, a little after the box.
         const QByteArray expected = "Recording failed!\nThe output folder cannot be written:\n" + output.toUtf8();
@@ -429,7 +429,7 @@ private slots:
         // A message, not the history library; the window is back at its normal look. The
         // bare "Recording failed!" box is about 216 pixels wide; one that also names the
         // kept file's long path is wider.
-        const QRect boxRect = journey::windowRect(box);
+        const QRect boxRect = journey::settledRect(box);
         QVERIFY2(boxRect.width() > 300 && boxRect.width() < 853, qPrintable(QString::number(boxRect.width())));
         QVERIFY(m_program->waitForSize(kNormalSize));
         QVERIFY(m_program->keys(QStringLiteral("Return")));
@@ -543,14 +543,7 @@ private slots:
         }
         QVERIFY2(dialog != 0, "the history did not open");
         QVERIFY2(box != 0, "no box told of the damaged history");
-        // Where the box settles (the window manager may place it first).
-        QRect boxRect;
-        QElapsedTimer settling;
-        settling.start();
-        for (QRect last; (boxRect = journey::windowRect(box)) != last && settling.elapsed() < 5000;) {
-            last = boxRect;
-            QTest::qWait(300);
-        }
+        const QRect boxRect = journey::settledRect(box);
         screenshot(QStringLiteral("16-damaged-history-told"));
         QVERIFY(journey::windowRect(dialog).contains(boxRect.center()));
         // Its OK button, at the bottom right.
@@ -603,13 +596,7 @@ private slots:
         const quint64 box = journey::waitForNewWindowOf(*m_program, {}, 10000);
         QVERIFY2(box != 0, "no box told of the damaged settings");
         QTRY_VERIFY_WITH_TIMEOUT(journey::windowRect(box).width() > 300, 5000);
-        QRect boxRect;
-        QElapsedTimer settling;
-        settling.start();
-        for (QRect last; (boxRect = journey::windowRect(box)) != last && settling.elapsed() < 5000;) {
-            last = boxRect;
-            QTest::qWait(300);
-        }
+        const QRect boxRect = journey::settledRect(box);
         screenshot(QStringLiteral("16-damaged-settings-told"));
         QVERIFY(m_program->clickAt(boxRect.bottomRight() - QPoint(68, 32)));
         QTRY_VERIFY_WITH_TIMEOUT(journey::windowRect(box).isEmpty(), 5000);
