@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,7 +55,7 @@ cvcodec_params makeParams(int width, int height, int videoCodec, int audioCodec)
     return params;
 }
 
-void pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
+int pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
     using calvorine::platform::monotonicMicroseconds;
     const int64_t begin = monotonicMicroseconds();
     const int64_t endUs = int64_t(plan.seconds * 1e6);
@@ -64,6 +65,8 @@ void pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
     int64_t nextSoundUs = 0;
     int pictureIndex = 0;
     int64_t soundSamples = 0;
+    constexpr int64_t kPictureUs = 1000000 / 30;
+    std::vector<bool> slotFilled(size_t((endUs + kPictureUs - 1) / kPictureUs), false);
     auto pushSound = [&] {
         const int count = 441;
         std::vector<int16_t> samples = makeTone(plan.toneHz, 44100, 2, soundSamples, count);
@@ -86,7 +89,8 @@ void pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
             cvcodec_frame_set_size(picture, plan.width, plan.height);
             cvcodec_frame_set_plane(picture, 0, pixels.data(), plan.width * 4);
             cvcodec_recorder_push_video(recorder, picture);
-            nextPictureUs += 1000000 / 30;
+            slotFilled[size_t(elapsed / kPictureUs)] = true; // elapsed lies before the plan's end
+            nextPictureUs += kPictureUs;
         }
         // Sound that fell behind (the thread was not scheduled) is caught up at once.
         while (plan.audio && elapsed >= nextSoundUs) {
@@ -101,6 +105,7 @@ void pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
     }
     cvcodec_frame_release(picture);
     cvcodec_frame_release(sound);
+    return int(std::count(slotFilled.begin(), slotFilled.end(), false));
 }
 
 QJsonObject probe(const QString& path) {

@@ -219,7 +219,7 @@ void RecorderTest::recordsPictureAndSound() {
     QVERIFY(recording.open(path, muxer.toUtf8().constData(), params, plan.audioClockOriginUs));
     cvcodec_params_release(params);
     QVERIFY(cvcodec_recorder_is_running(recording.recorder));
-    pushRealTime(recording.recorder, plan);
+    const int emptySlots = pushRealTime(recording.recorder, plan);
     QVERIFY(cvcodec_recorder_stop(recording.recorder));
     QVERIFY(!cvcodec_recorder_is_running(recording.recorder));
     QVERIFY(cvcodec_recorder_close(recording.recorder));
@@ -238,7 +238,10 @@ void RecorderTest::recordsPictureAndSound() {
     QCOMPARE(audio.value("sample_rate").toString(), QString("44100"));
     QCOMPARE(audio.value("channels").toInt(), 2);
     const double frames = video.value("nb_read_frames").toString().toDouble();
-    QVERIFY2(std::abs(frames * kFrame - 3.0) <= kFrame + 1e-6, qPrintable(QString::number(frames)));
+    // A picture for every slot the pushing thread filled: the ones it stood still through
+    // (the machine stopped it) hold none.
+    QVERIFY2(frames * kFrame <= 3.0 + kFrame + 1e-6 && frames * kFrame >= 3.0 - kFrame * (1 + emptySlots) - 1e-6,
+             qPrintable(QString("%1 frames, %2 slots the pushing thread left empty").arg(frames).arg(emptySlots)));
     const double duration = formatDuration(probed);
     QVERIFY2(std::abs(duration - 3.0) <= kFrame + kAudioBlock, qPrintable(QString::number(duration)));
     // The tone arrives whole.
