@@ -359,7 +359,11 @@ void TestEditorWindow::snapshotsFollowTheSettingsAndReportInToasts() {
             QTimer::singleShot(25000, chooser, [chooser] { chooser->reject(); });
             desktop::typeIntoFolderChooser(chooser, jpgFolder);
         });
-        QTest::qWait(300);
+        // Clicked before the window manager placed the dialog, the click reached the editor
+        // behind it and no chooser opened.
+        if (!desktop::waitForKeyboard(dialog)) {
+            qWarning("the snapshot settings never had the keyboard");
+        }
         desktoptest::click(centreOf(dialog->button("m_btnOpen")));
         chosen = desktoptest::waitFor([&] { return QDir::cleanPath(dialog->folder()) == jpgFolder; }, 25000);
         desktoptest::click(centreOf(dialog->button("m_btnOk")));
