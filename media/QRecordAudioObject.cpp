@@ -867,7 +867,7 @@ void QRecordAudioObject::placeFirstSound(int64_t untilUs) {
         SoundPacket packet;
         packet.frameCount = kept.frames;
         const int64_t deviceUs = m_clockAnchorUs + int64_t(m_clockOffsetUs) +
-                                 (kept.deviceFrame - startFrame) * 1'000'000 / m_format.sampleRateHz;
+                                 framesToUs(kept.deviceFrame - startFrame, m_format.sampleRateHz);
         placeUntil(packet, kept.data.data(), deviceUs, kept.readAtUs, untilUs);
     }
     m_firstSound.clear();
