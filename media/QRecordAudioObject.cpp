@@ -48,7 +48,7 @@ constexpr int64_t kMaxEarlyUs = 5'000'000;
 // swing by tens of milliseconds with how the reads fall against the server's blocks, and
 // a delay only ever makes a packet look later: each window of kClockWindowUs gives one
 // figure, how far its least delayed packets (the fifth lowest, kLowShare) lay from the
-// device's time, plus the spread found between that and the window's mean (so that the
+// device's time, plus the spread found between that and the window's middle (so that the
 // clock stands where the packets lie on the whole; the spread is the least of the windows
 // read in time, since a spread that grew with the machine's load would move the clock,
 // and the pitch with it). The offset is
@@ -661,15 +661,11 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         // A jump moves the device's time, not its rate: that stays as it was learnt.
         m_clockHistory.clear();
         m_clockWindowEndUs = capturedUs + kClockWindowUs;
-        m_clockWindowError = 0;
         m_clockWindowFound.clear();
-        m_clockWindowPackets = 0;
     }
     // The packet's moment from the device's time without its offset.
     const int64_t found = capturedUs - nominalUs;
-    m_clockWindowError += found;
     m_clockWindowFound.push_back(found);
-    ++m_clockWindowPackets;
     if (!m_clockSettled) {
         // The first window after the anchor (read as late as it happened to be): the
         // clock stands where the least delayed packets so far and the usual spread put
@@ -680,11 +676,17 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         deviceUs = nominalUs + int64_t(m_clockOffsetUs);
     }
     if (capturedUs >= m_clockWindowEndUs) {
-        // A window's mean swings by a millisecond with how the reads fell against the
-        // server's blocks, its least delayed packets by a few tens of microseconds.
-        const double mean = double(m_clockWindowError) / double(m_clockWindowPackets);
+        // A window's middle swings by a millisecond with how the reads fell against the
+        // server's blocks, its least delayed packets by a few tens of microseconds. The
+        // middle, not the mean: a machine that stood still for a tenth of a second (a few
+        // times a minute on a loaded one) delays the packets read after it by tens of
+        // milliseconds, which moved a window's mean by milliseconds; the least of those
+        // spreads then fell over tens of seconds as quieter windows came, and the clock
+        // moved with it, up to 16 ms, the sound drawn after it off pitch by hundreds of
+        // ppm. The young clock stands at the middle too, so the first sound is placed
+        // where the settled clock will stand.
         const double low = double(lowFound());
-        const double spread = std::max(mean - low, 0.0);
+        const double spread = std::max(double(foundAt(2)) - low, 0.0);
         // Every packet of the window far over the clock: a machine too loaded to read in
         // time, or sound the device lost (see kClockLateWindows).
         const bool late = m_clockSettled && low + m_clockSpreadUs - m_clockOffsetUs > double(kClockJumpUs);
@@ -711,9 +713,7 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         m_clockLateWindows = late ? m_clockLateWindows + 1 : 0;
         m_clockOffsetUs += (m_clockSettled ? kOffsetGain : 1.0) * (measured - m_clockOffsetUs);
         m_clockSettled = true;
-        m_clockWindowPackets = 0;
         m_clockWindowEndUs = capturedUs + kClockWindowUs;
-        m_clockWindowError = 0;
         m_clockWindowFound.clear();
     }
     m_clockFrames += packet.frameCount;

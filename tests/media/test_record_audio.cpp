@@ -55,6 +55,10 @@ struct Script {
     // that delivers late cannot tell the reader how late).
     int64_t holdFromUs = -1;
     int64_t holdToUs = -1;
+    // The hold comes again every this long until holdLastUs (a machine that stands still
+    // a few times a second); 0 for once.
+    int64_t holdEveryUs = 0;
+    int64_t holdLastUs = 0;
     // Sound handed out ahead of time: at the start of every stretch of this many frames
     // the whole stretch comes at once, each piece telling how far ahead it is (as the
     // sound server's capture does for a sine source); 0 for sound in real time.
@@ -139,7 +143,7 @@ public:
             m_delivered = due;
             return 0;
         }
-        if (elapsed >= m_script.holdFromUs && elapsed < m_script.holdToUs) {
+        if (holds(elapsed)) {
             return 0;
         }
         int64_t pending = due - m_delivered;
@@ -187,9 +191,7 @@ public:
             }
             return 0;
         }
-        const bool held = m_delivered >= m_script.holdFromUs * kRate / 1'000'000 &&
-                          m_delivered < m_script.holdToUs * kRate / 1'000'000;
-        return makePacket(held ? kPiece : int(pending));
+        return makePacket(holds(m_delivered * 1'000'000 / kRate) ? kPiece : int(pending));
     }
     bool readPacket(SoundPacket& packet) override {
         packet = m_packet;
@@ -225,6 +227,14 @@ private:
         }
     }
     // The next 10 ms piece, whose first frame is backlog frames old.
+    // Whether the sound of this moment after the open is held back.
+    bool holds(int64_t atUs) const {
+        int64_t from = m_script.holdFromUs;
+        if (m_script.holdEveryUs > 0 && atUs > from && atUs < m_script.holdLastUs) {
+            from += (atUs - from) / m_script.holdEveryUs * m_script.holdEveryUs;
+        }
+        return atUs >= from && atUs < from + m_script.holdToUs - m_script.holdFromUs;
+    }
     int makePacket(int backlog) {
         const int frames = kPiece;
         m_buffer.resize(size_t(frames) * 2);
@@ -821,6 +831,10 @@ private slots:
         // first packet late; one late while the clock is young (a machine that stood still).
         QTest::newRow("the first read late") << 0 << -1 << 8000 << 0 << 0 << false << 0 << 15;
         QTest::newRow("a read 80 ms late in the first second") << 0 << -1 << 6000 << 0 << 0 << false << 500 << 80;
+        // The same, 120 ms twice a second for the first 12 s, then never again: the
+        // clock stands where it stood while the machine stood still.
+        QTest::newRow("reads 120 ms late twice a second, then in time")
+            << 0 << -1 << 20000 << 0 << 0 << false << 500 << -120;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
@@ -835,9 +849,12 @@ private slots:
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
         script.clockPpm = clockPpm;
-        if (lateMs > 0) {
+        if (lateMs != 0) {
+            // Below zero: again every half second for 12 s.
             script.holdFromUs = lateFromMs * 1000;
-            script.holdToUs = (lateFromMs + lateMs) * 1000;
+            script.holdToUs = (lateFromMs + std::abs(lateMs)) * 1000;
+            script.holdEveryUs = lateMs < 0 ? 500'000 : 0;
+            script.holdLastUs = 12'000'000;
         } else if (starvedMs > 0) {
             script.starvedFromUs = 3'000'000;
             script.starvedToUs = 6'000'000;
