@@ -49,7 +49,7 @@ constexpr int64_t kMaxEarlyUs = 5'000'000;
 // a delay only ever makes a packet look later: each window of kClockWindowUs gives one
 // figure, how far its least delayed packets (the fifth lowest, kLowShare) lay from the
 // device's time, plus the spread found between that and the window's middle (so that the
-// clock stands where the packets lie on the whole; the spread is the least of the windows
+// clock stands where the packets lie on the whole; the spread is a low one of the windows
 // read in time, since a spread that grew with the machine's load would move the clock,
 // and the pitch with it). The offset is
 // drawn to that figure by kOffsetGain a window; the rate is the slope of the low figures
@@ -82,6 +82,10 @@ constexpr int64_t kClockJumpUs = 20'000;
 constexpr int kClockLateWindows = 5;
 constexpr int64_t kClockGapUs = 300'000;
 constexpr size_t kEnvelopeWindows = 5;
+// The spread the clock adds is the one a kSpreadShare-th of the last kSpreadWindows
+// windows read in time lie below (the least, while there are fewer than kSpreadShare).
+constexpr size_t kSpreadWindows = 60;
+constexpr size_t kSpreadShare = 10;
 // The sound handed on is stamped one packet after the other at the device's rate as the
 // clock found it. Once it is more than kPullBandUs off the clock's moment, it is drawn
 // toward it by what lies beyond over kPullSpanUs: by at most kGentlePull while it is
@@ -536,7 +540,7 @@ void QRecordAudioObject::forgetDeviceClock() {
     m_clockRateKnown = false;
     m_clockHistory.clear();
     m_clockSpreadUs = 0;
-    m_clockSpreads = 0;
+    m_clockSpreads.clear();
 }
 
 int64_t QRecordAudioObject::lowFound() {
@@ -672,7 +676,7 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         // it, or, before the spread is known, at the middle of what was found (a read
         // or two a stopped machine made late do not move it); its rate is not guessed
         // from how far the anchor was off.
-        m_clockOffsetUs = m_clockSpreads > 0 ? double(lowFound()) + m_clockSpreadUs : double(foundAt(2));
+        m_clockOffsetUs = !m_clockSpreads.empty() ? double(lowFound()) + m_clockSpreadUs : double(foundAt(2));
         deviceUs = nominalUs + int64_t(m_clockOffsetUs);
     }
     if (capturedUs >= m_clockWindowEndUs) {
@@ -690,13 +694,20 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         // Every packet of the window far over the clock: a machine too loaded to read in
         // time, or sound the device lost (see kClockLateWindows).
         const bool late = m_clockSettled && low + m_clockSpreadUs - m_clockOffsetUs > double(kClockJumpUs);
-        // The least spread of the windows read in time: a loaded machine delays the mean
-        // far more than the least delayed packets, and a spread that grew with the load
-        // (or with the mean of all windows, as the load came) would move the clock and
-        // bend the pitch.
+        // A low share of the spreads of the last windows read in time: a loaded machine
+        // delays the middle more than the least delayed packets, and a spread that grew
+        // with the load would move the clock and bend the pitch. Not the least of all of
+        // them: that only ever fell, the longer the recording the further, and the sound
+        // went earlier against the picture by a millisecond over a few minutes.
         if (!late) {
-            m_clockSpreadUs = m_clockSpreads > 0 ? std::min(m_clockSpreadUs, spread) : spread;
-            ++m_clockSpreads;
+            m_clockSpreads.push_back(spread);
+            if (m_clockSpreads.size() > kSpreadWindows) {
+                m_clockSpreads.pop_front();
+            }
+            std::vector<double> spreads(m_clockSpreads.begin(), m_clockSpreads.end());
+            auto at = spreads.begin() + std::ptrdiff_t(spreads.size() / kSpreadShare);
+            std::nth_element(spreads.begin(), at, spreads.end());
+            m_clockSpreadUs = *at;
         }
         learnRate(capturedUs, low);
         // Where the least delayed packets of the last few windows put the device's time:

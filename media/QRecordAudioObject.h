@@ -276,10 +276,10 @@ private:
     int64_t m_clockWindowEndUs = 0;                        // where the window the moments are gathered in ends
     std::vector<int64_t> m_clockWindowFound;               // each packet's moment off the device's time
     bool m_clockSettled = false;                           // past the first window after the anchor
-    double m_clockSpreadUs = 0;   // how far a window's middle lies over its low figure, usually
-    int m_clockSpreads = 0;       // the windows it was learnt from
-    int m_clockLateWindows = 0;   // windows on end found far over the clock
-    double m_clockMeasuredUs = 0; // where the last window put the offset
+    double m_clockSpreadUs = 0;        // how far a window's middle lies over its low figure, usually
+    std::deque<double> m_clockSpreads; // the spreads of the last windows read in time
+    int m_clockLateWindows = 0;        // windows on end found far over the clock
+    double m_clockMeasuredUs = 0;      // where the last window put the offset
     // The start the stamps count from, once the thread has taken one (followStart).
     int m_followedStarts = 0;
     bool m_haveStart = false;
