@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPoint>
-#include <QProcess>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
@@ -40,24 +39,6 @@ inline void keep(const QImage& image, const QString& name) {
     image.save(testoutput::pngPath(name));
 }
 
-// Waits until the X server has given the window the keyboard, asking the window manager
-// for it if it does not come: the toolkit takes a modal dialog as active before the
-// window manager has mapped and placed it, and a click or a key sent in between reaches
-// the window behind it.
-inline bool waitForKeyboard(QWidget* window) {
-    const QString id = QString::number(window->winId());
-    auto hasTheKeyboard = [&id] {
-        QProcess active;
-        active.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-        return active.waitForFinished(10000) && QString::fromLatin1(active.readAllStandardOutput()).trimmed() == id;
-    };
-    if (desktoptest::waitFor(hasTheKeyboard, 3000)) {
-        return true;
-    }
-    desktoptest::xdotool({"windowactivate", "--sync", id});
-    return desktoptest::waitFor(hasTheKeyboard, 5000);
-}
-
 // Answers a folder chooser as a user does: the path typed into its name box, then Enter.
 // Under load the window manager may hand the chooser the keyboard late, and the name box's
 // completer may take the first Enter (it opens the folder instead of choosing it), so the
@@ -71,7 +52,7 @@ inline bool typeIntoFolderChooser(QFileDialog* chooser, const QString& path) {
     // The toolkit gives the name box its focus before the X server gives the chooser the
     // keyboard: keys typed in between reach the window behind it.
     for (int attempt = 0; attempt < 3 && name->text() != path; ++attempt) {
-        waitForKeyboard(chooser);
+        desktoptest::waitForKeyboard(chooser->winId());
         desktoptest::xdotool({"key", "ctrl+a"});
         desktoptest::xdotool({"type", "--delay", "20", path});
         desktoptest::waitFor([name, &path] { return name->text() == path; }, 5000);

@@ -361,7 +361,7 @@ void TestEditorWindow::snapshotsFollowTheSettingsAndReportInToasts() {
         });
         // Clicked before the window manager placed the dialog, the click reached the editor
         // behind it and no chooser opened.
-        if (!desktop::waitForKeyboard(dialog)) {
+        if (!desktoptest::waitForKeyboard(dialog->winId())) {
             qWarning("the snapshot settings never had the keyboard");
         }
         desktoptest::click(centreOf(dialog->button("m_btnOpen")));

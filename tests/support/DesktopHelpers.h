@@ -132,6 +132,21 @@ template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = 5000)
     return true;
 }
 
+// Waits until the X server has given the window the keyboard, asking the window manager
+// for it if it does not come: the toolkit takes a modal dialog as active before the
+// window manager has mapped and placed it, and a click or a key sent in between reaches
+// the window behind it; a box raised by another program at its start can map before that
+// program's main window, which then takes the keyboard.
+inline bool waitForKeyboard(quint64 window) {
+    const QString id = QString::number(window);
+    auto hasTheKeyboard = [&id] { return run(QStringLiteral("xdotool"), {"getactivewindow"}).trimmed() == id; };
+    if (waitFor(hasTheKeyboard, 3000)) {
+        return true;
+    }
+    xdotool({"windowactivate", "--sync", id});
+    return waitFor(hasTheKeyboard, 5000);
+}
+
 // Pixels of `image` inside `rect` whose every channel lies within `tolerance` of
 // `colour`'s (a frame's colour found in a screenshot or a decoded picture).
 inline int countColour(const QImage& image, const QRect& rect, const QColor& colour, int tolerance = 8) {

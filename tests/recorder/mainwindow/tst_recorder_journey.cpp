@@ -211,19 +211,11 @@ private:
     // start-up can map before the main window, which then takes the focus); true once the
     // box is gone.
     bool answerBox(quint64 box) {
-        const QString id = QString::number(box);
-        QElapsedTimer timer;
-        timer.start();
-        while (journey::run(QStringLiteral("xdotool"), {"getactivewindow"}).trimmed() != id) {
-            if (timer.elapsed() > 5000) {
-                return false;
-            }
-            journey::xdotool({"windowactivate", id});
-            QTest::qWait(100);
-        }
-        if (!m_program->keys(QStringLiteral("Return"))) {
+        if (!desktoptest::waitForKeyboard(box) || !m_program->keys(QStringLiteral("Return"))) {
             return false;
         }
+        QElapsedTimer timer;
+        timer.start();
         while (timer.elapsed() < 10000) {
             if (journey::windowRect(box).isEmpty()) {
                 return true;
