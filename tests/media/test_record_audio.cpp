@@ -226,7 +226,6 @@ private:
             m_arrivedUs.push_back(comesUs);
         }
     }
-    // The next 10 ms piece, whose first frame is backlog frames old.
     // Whether the sound of this moment after the open is held back.
     bool holds(int64_t atUs) const {
         int64_t from = m_script.holdFromUs;
@@ -235,6 +234,7 @@ private:
         }
         return atUs >= from && atUs < from + m_script.holdToUs - m_script.holdFromUs;
     }
+    // The next 10 ms piece, whose first frame is backlog frames old.
     int makePacket(int backlog) {
         const int frames = kPiece;
         m_buffer.resize(size_t(frames) * 2);
