@@ -206,8 +206,9 @@ void TestEditorWindow::chooseMenuItem(const QString& text) {
         }
     }
     QVERIFY(chosen);
-    QTRY_VERIFY(QApplication::widgetAt(menu->mapToGlobal(menu->actionGeometry(chosen).center())) == menu);
-    QVERIFY(desktoptest::click(menu->mapToGlobal(menu->actionGeometry(chosen).center())));
+    const QRect shown = desktoptest::shownRect(menu);
+    QVERIFY2(!shown.isEmpty(), "the snapshot menu never showed");
+    QVERIFY(desktoptest::click(shown.topLeft() + menu->actionGeometry(chosen).center()));
 }
 
 void TestEditorWindow::handlesTransportAndAdjustReachThePlayer() {
@@ -352,21 +353,27 @@ void TestEditorWindow::snapshotsFollowTheSettingsAndReportInToasts() {
     bool chosen = false;
     whenModal<QCaptureSettingDlg>([&](QCaptureSettingDlg* dialog) {
         QTimer::singleShot(40000, dialog, [dialog] { dialog->reject(); }); // fail, never hang
-        desktop::keep(desktop::shot(dialog), "editor_window_snapshot_settings");
+        // Clicked where the toolkit had the dialog before the window manager placed it, or
+        // where it never heard it went, the click reached the editor or the desktop behind
+        // it and no chooser opened: the buttons are clicked where the X server shows them.
+        const QRect shown = desktoptest::shownRect(dialog);
+        if (shown.isEmpty()) {
+            qWarning("the snapshot settings never showed");
+            return;
+        }
+        desktop::keep(desktop::screen().copy(shown), "editor_window_snapshot_settings");
         dialog->formatBox()->setCurrentIndex(dialog->formatBox()->findText("JPG"));
         whenModal<QFileDialog>([&](QFileDialog* chooser) {
             // A dialog that missed the keys is closed, so that the test fails rather than hangs.
             QTimer::singleShot(25000, chooser, [chooser] { chooser->reject(); });
             desktop::typeIntoFolderChooser(chooser, jpgFolder);
         });
-        // Clicked before the window manager placed the dialog, the click reached the editor
-        // behind it and no chooser opened.
         if (!desktoptest::waitForKeyboard(dialog->winId())) {
             qWarning("the snapshot settings never had the keyboard");
         }
-        desktoptest::click(centreOf(dialog->button("m_btnOpen")));
+        desktoptest::click(desktoptest::shownCentre(dialog->button("m_btnOpen")));
         chosen = desktoptest::waitFor([&] { return QDir::cleanPath(dialog->folder()) == jpgFolder; }, 25000);
-        desktoptest::click(centreOf(dialog->button("m_btnOk")));
+        desktoptest::click(desktoptest::shownCentre(dialog->button("m_btnOk")));
     });
     chooseMenuItem(QStringLiteral("Settings"));
     QTRY_VERIFY_WITH_TIMEOUT(chosen, 30000);

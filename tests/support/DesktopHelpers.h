@@ -79,15 +79,19 @@ inline bool drag(const QPoint& from, const QPoint& to, int steps = 8,
     return ok;
 }
 
-// The rectangle xwininfo reports for a window: "Absolute upper-left" and its size.
-inline QRect xwininfoRect(quint64 window) {
-    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+// The rectangle in what xwininfo says of a window: "Absolute upper-left" and its size.
+inline QRect xwininfoRectIn(const QString& text) {
     auto number = [&](const char* label) {
         const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
         const QRegularExpressionMatch match = re.match(text);
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     };
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+// The rectangle xwininfo reports for a window.
+inline QRect xwininfoRect(quint64 window) {
+    return xwininfoRectIn(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}));
 }
 
 // The window's parent as xwininfo -tree reports it (a managed window's frame), 0 if none.
@@ -145,6 +149,36 @@ inline bool waitForKeyboard(quint64 window) {
     }
     xdotool({"windowactivate", "--sync", id});
     return waitFor(hasTheKeyboard, 5000);
+}
+
+// Where the X server shows a window once it is viewable and has stopped moving; an empty
+// rectangle when it never does. The toolkit's own idea of the place can lag behind it: a
+// modal dialog is up for the toolkit before the window manager has mapped and placed it,
+// and now and then the toolkit never hears where it went.
+inline QRect shownRect(QWidget* window, int timeoutMs = 10000) {
+    const QString id = QString::number(window->winId());
+    QRect shown;
+    QRect last;
+    waitFor(
+        [&] {
+            const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+            last = shown;
+            shown = info.contains(QStringLiteral("IsViewable")) ? xwininfoRectIn(info) : QRect();
+            if (!shown.isEmpty() && shown == last) {
+                return true;
+            }
+            QTest::qWait(100);
+            return false;
+        },
+        timeoutMs);
+    return !shown.isEmpty() && shown == last ? shown : QRect();
+}
+
+// The centre of a widget where the X server shows it (a click there reaches it); a null
+// point when its window never shows.
+inline QPoint shownCentre(QWidget* widget, int timeoutMs = 10000) {
+    const QRect window = shownRect(widget->window(), timeoutMs);
+    return window.isEmpty() ? QPoint() : window.topLeft() + widget->mapTo(widget->window(), widget->rect().center());
 }
 
 // Pixels of `image` inside `rect` whose every channel lies within `tolerance` of

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DesktopHelpers.h"
 #include "tests/support/Ffprobe.h"
 #include "tests/support/PrivateUserFolders.h"
 #include "tests/support/RunTool.h"
@@ -71,15 +72,7 @@ inline bool isDialog(quint64 window) {
 // The outer rectangle of a window on the root from what xwininfo says of it, empty when
 // it is not viewable.
 inline QRect windowRectIn(const QString& out) {
-    auto value = [&out](const char* key) {
-        const QRegularExpression pattern(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(key)));
-        const QRegularExpressionMatch match = pattern.match(out);
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
-    };
-    if (!out.contains(QStringLiteral("IsViewable"))) {
-        return QRect();
-    }
-    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    return out.contains(QStringLiteral("IsViewable")) ? desktoptest::xwininfoRectIn(out) : QRect();
 }
 
 // The outer rectangle of a window on the root (xwininfo), empty when it is gone.
