@@ -746,14 +746,18 @@ private slots:
         const QVector<int16_t> samples = recording_test::decodeMono(path, kRate);
         QVERIFY(samples.size() > kRate * 3);
         const int64_t openedAt = *script.openedAtUs - start;
-        // Where a moment of the recording's clock belongs in the file; -1 for one in or
-        // next to a pause (a burst cut by it has no onset of its own).
-        auto inFile = [&paused](int64_t clockUs) -> int64_t {
+        // Where a moment of the recording's clock belongs in the file (one in a pause: the
+        // join). `nearPause` tells one in or next to a pause: a burst cut by it has no
+        // onset of its own, and what it leaves is not measured.
+        auto inFile = [&paused](int64_t clockUs, bool& nearPause) -> int64_t {
             int64_t left = 0;
+            nearPause = false;
             for (const auto& span : paused) {
-                if (clockUs >= span.first - 40'000 && clockUs < span.second + 40'000) {
-                    return -1;
+                if (clockUs >= span.first && clockUs < span.second) {
+                    nearPause = true;
+                    return span.first - left;
                 }
+                nearPause = nearPause || (clockUs >= span.first - 40'000 && clockUs < span.second + 40'000);
                 if (clockUs >= span.second) {
                     left += span.second - span.first;
                 }
@@ -771,20 +775,26 @@ private slots:
             }
             if (quiet >= kRate / 10 && std::abs(int(samples[i])) > 8000) {
                 const int64_t atUs = int64_t(i) * 1'000'000 / kRate;
-                // The burst whose place is nearest.
+                // The burst whose place is nearest. One cut by a pause is nearest to the
+                // onset it left, and the onset is not measured: matched to the first burst
+                // after the resume instead, it read as that burst come up to 50 ms early.
                 int64_t best = -1;
+                bool bestNearPause = false;
                 for (int64_t clock = openedAt; clock < openedAt + 60'000'000; clock += kEveryUs) {
-                    const int64_t place = inFile(clock);
+                    bool nearPause = false;
+                    const int64_t place = inFile(clock, nearPause);
                     if (place >= 0 && (best < 0 || std::abs(place - atUs) < std::abs(best - atUs))) {
                         best = place;
+                        bestNearPause = nearPause;
                     }
                     if (place > atUs + kEveryUs) {
                         break;
                     }
                 }
-                if (best >= 0 && std::abs(best - atUs) < kEveryUs / 4) {
+                if (best >= 0 && !bestNearPause && std::abs(best - atUs) < kEveryUs / 4) {
                     offsets.push_back((atUs - best) / 1000.0);
-                    afterLastPause += !paused.empty() && best > inFile(paused.back().second + 40'000) ? 1 : 0;
+                    bool unused = false;
+                    afterLastPause += !paused.empty() && best > inFile(paused.back().second + 40'000, unused) ? 1 : 0;
                 }
             }
             quiet = 0;
