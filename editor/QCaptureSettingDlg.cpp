@@ -105,8 +105,9 @@ void QCaptureSettingDlg::styleControls() {
     setEditorLabel(m_labPath, tr("Save to:"), 12);
     setEditorButtonStyle(m_btnOk, 64, 28);
     setEditorButtonStyle(m_btnCancel, 64, 28);
+    // The combo keeps its style's text margins: a left margin of 83 on its 100 pixels
+    // left no room for the text, and the format chosen was never shown.
     setEditorComboStyle(m_cmbFormat);
-    m_cmbFormat->setTextMargins(83, 8, 0, 0);
     m_cmbFormat->addItem(QStringLiteral("JPG"));
     m_cmbFormat->addItem(QStringLiteral("PNG"));
     m_cmbFormat->setCurrentIndex(0);

@@ -3,11 +3,13 @@
 // file kept aside, and the dialog driven with the pointer and keyboard (OK stores both
 // choices, Cancel stores nothing). Files are read back as text.
 #include "app/AppGlobals.h"
+#include "editor/EditorStyle.h"
 #include "editor/QCaptureSettingDlg.h"
 #include "editor/SnapshotSettings.h"
 #include "tests/editor/DesktopHelpers.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/PrivateUserFolders.h"
+#include "tests/support/TestOutput.h"
 #include "toolkit/QRZButton.h"
 #include "toolkit/QRZComboBox.h"
 #include "toolkit/QRZLineEdit.h"
@@ -152,6 +154,10 @@ void TestSnapshotSettings::dialogOkStoresBothChoices() {
     QVERIFY(desktoptest::xdotool({"key", "Down"}));
     QVERIFY(desktoptest::xdotool({"key", "Return"}));
     QTRY_COMPARE(dialog.formatBox()->currentText(), QStringLiteral("PNG"));
+    // The box shows it: the text's pixels on the screen, as X has them.
+    const QString shot = testoutput::pngPath(QStringLiteral("snapshot_settings_png_chosen"));
+    QTRY_VERIFY(desktoptest::countColour(desktoptest::screenshot(shot), desktoptest::xwininfoRectOf(dialog.formatBox()),
+                                         EditorColors::text(), 40) > 10);
 
     // The folder through the folder chooser: its path typed, then Enter.
     bool typed = false;

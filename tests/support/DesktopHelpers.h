@@ -174,13 +174,6 @@ inline QRect shownRect(QWidget* window, int timeoutMs = 10000) {
     return !shown.isEmpty() && shown == last ? shown : QRect();
 }
 
-// The centre of a widget where the X server shows it (a click there reaches it); a null
-// point when its window never shows.
-inline QPoint shownCentre(QWidget* widget, int timeoutMs = 10000) {
-    const QRect window = shownRect(widget->window(), timeoutMs);
-    return window.isEmpty() ? QPoint() : window.topLeft() + widget->mapTo(widget->window(), widget->rect().center());
-}
-
 // Pixels of `image` inside `rect` whose every channel lies within `tolerance` of
 // `colour`'s (a frame's colour found in a screenshot or a decoded picture).
 inline int countColour(const QImage& image, const QRect& rect, const QColor& colour, int tolerance = 8) {
@@ -210,6 +203,12 @@ inline QImage screenshot(const QString& path) {
 inline QRect xwininfoRectOf(const QWidget* widget) {
     const QRect window = xwininfoRect(widget->window()->winId());
     return QRect(window.topLeft() + widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// The centre of a widget where the X server shows it (a click there reaches it), once its
+// window shows and has stopped moving; a null point when it never does.
+inline QPoint shownCentre(QWidget* widget, int timeoutMs = 10000) {
+    return shownRect(widget->window(), timeoutMs).isEmpty() ? QPoint() : xwininfoRectOf(widget).center();
 }
 
 // Opens the drop-down with a click on `face` (its arrow, or the box itself) and waits
