@@ -148,16 +148,24 @@ void TestSnapshotSettings::dialogOkStoresBothChoices() {
     QCOMPARE(dialog.button("m_btnOk")->geometry().topLeft(), QPoint(268, 174));
     QCOMPARE(dialog.button("m_btnCancel")->geometry().topLeft(), QPoint(184, 174));
 
+    // The box shows what is chosen: the text's pixels on the screen, as X has them, and
+    // other ones once another format is chosen.
+    const QString shot = testoutput::pngPath(QStringLiteral("snapshot_settings_png_chosen"));
+    auto face = [&] { return desktoptest::screenshot(shot).copy(desktoptest::xwininfoRectOf(dialog.formatBox())); };
+    auto textPixels = [](const QImage& image) {
+        return desktoptest::countColour(image, image.rect(), EditorColors::text(), 40);
+    };
+    QImage jpgFace;
+    QTRY_VERIFY(textPixels(jpgFace = face()) > 10);
+
     // PNG from the list.
     QVERIFY(desktoptest::click(centreOf(dialog.formatBox())));
     QTRY_VERIFY(dialog.formatBox()->popupList() && dialog.formatBox()->popupList()->isVisible());
     QVERIFY(desktoptest::xdotool({"key", "Down"}));
     QVERIFY(desktoptest::xdotool({"key", "Return"}));
     QTRY_COMPARE(dialog.formatBox()->currentText(), QStringLiteral("PNG"));
-    // The box shows it: the text's pixels on the screen, as X has them.
-    const QString shot = testoutput::pngPath(QStringLiteral("snapshot_settings_png_chosen"));
-    QTRY_VERIFY(desktoptest::countColour(desktoptest::screenshot(shot), desktoptest::xwininfoRectOf(dialog.formatBox()),
-                                         EditorColors::text(), 40) > 10);
+    QImage pngFace;
+    QTRY_VERIFY((pngFace = face()) != jpgFace && textPixels(pngFace) > 10);
 
     // The folder through the folder chooser: its path typed, then Enter.
     bool typed = false;
