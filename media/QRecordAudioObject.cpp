@@ -614,37 +614,42 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     // not all captured yet, and the stream's clock tells the packet's moment (a sine
     // source's two seconds at once, on time or late).
     const int nearFrames = int(StreamClock::kNearUs * m_format.sampleRateHz / 1'000'000);
-    const bool holdsFuture = packet.bufferedFrames - packet.backlogFrames > nearFrames;
-    const int held = packet.bufferedFrames > 0 && !holdsFuture ? packet.bufferedFrames : packet.backlogFrames;
-    const int backlog = std::max(held, packet.frameCount);
     // Either moment bounds the capture from above: the frames the reader found waiting,
     // and, from a source that tells when its sound came, the block it came in (which does
-    // not wait for the reader). The earlier is the nearer.
-    int64_t capturedUs = readAtUs - framesToUs(backlog, m_format.sampleRateHz);
-    if (packet.capturedAtUs > 0 && !holdsFuture) {
-        capturedUs = std::min(capturedUs, recordingNow(packet.capturedAtUs));
-    }
+    // not wait for the reader). The earlier is the nearer. Sound that holds its future
+    // bounds it by the stream's clock alone.
+    auto capturedFor = [&](bool holdsFuture) {
+        const int held = packet.bufferedFrames > 0 && !holdsFuture ? packet.bufferedFrames : packet.backlogFrames;
+        const int64_t capturedUs = readAtUs - framesToUs(std::max(held, packet.frameCount), m_format.sampleRateHz);
+        return packet.capturedAtUs > 0 && !holdsFuture ? std::min(capturedUs, recordingNow(packet.capturedAtUs))
+                                                       : capturedUs;
+    };
+    int64_t capturedUs = capturedFor(packet.bufferedFrames - packet.backlogFrames > nearFrames);
     int64_t nominalUs = m_clockAnchorUs + framesToUs(m_clockFrames, m_format.sampleRateHz);
     int64_t deviceUs = nominalUs + int64_t(m_clockOffsetUs);
-    // How far the packet lies over the least delayed ones.
-    const double overLeast = double(capturedUs - deviceUs) + m_clockSpreadUs;
-    bool jump = !m_clockKnown;
-    if (m_clockKnown && !m_clockSettled) {
-        // Young, the clock stands at the middle of a few packets, each of which may lie a
-        // server's block off it. One far below it is sound handed out early or twice, or
-        // the clock was started by a packet read late; one far over it was read late (a
-        // machine that stood still), as a settled clock has it: started anew there, the
-        // clock placed the sound after it that much later, a silence in the file's first
-        // second.
-        const int64_t over = capturedUs - deviceUs;
-        jump = over < -kGapAfterUs || over > kClockGapUs;
-    } else if (m_clockKnown) {
-        // A delay only makes a packet look later: one below the clock by more than the
-        // sound may be carried on over is sound handed out early or twice, and the
-        // device's time starts anew there; late ones move it only as whole windows do.
-        jump = overLeast < -double(kGapAfterUs) || overLeast > double(kClockGapUs) ||
-               m_clockLateWindows >= kClockLateWindows;
+    // Young, the clock stands at the middle of a few packets, each of which may lie a
+    // server's block off it; settled, at the least delayed ones plus the usual spread,
+    // and a delay only makes a packet look later. One far below it is sound handed out
+    // early or twice, and the device's time starts anew there. Young, one far over it
+    // was read late (a machine that stood still), as a settled clock has it: started
+    // anew there, the clock placed the sound after it that much later, a silence in the
+    // file's first second. Settled, late ones move it only as whole windows do.
+    auto overClock = [&](int64_t atUs) { return double(atUs - deviceUs) + (m_clockSettled ? m_clockSpreadUs : 0.0); };
+    // A source that hands out its sound ahead of time can hold less of its future than
+    // kNearUs, the first pieces of a stretch with tens of milliseconds after them (the
+    // desktop's sine microphone on a loaded machine): taken for captured already, that
+    // made the packet look that much early, the clock started anew 60 ms back, and the
+    // packet overlapped the sound sent before it by as much and was left out, 10 ms cut
+    // from the middle of the sound. Where the stream's own clock finds it newer and in
+    // its place, its figure holds.
+    if (m_clockKnown && overClock(capturedUs) < -double(kGapAfterUs) &&
+        overClock(capturedFor(true)) >= -double(kGapAfterUs)) {
+        capturedUs = capturedFor(true);
     }
+    // How far the packet lies over the least delayed ones.
+    const double overLeast = overClock(capturedUs);
+    const bool jump = !m_clockKnown || overLeast < -double(kGapAfterUs) || overLeast > double(kClockGapUs) ||
+                      (m_clockSettled && m_clockLateWindows >= kClockLateWindows);
     if (jump) {
         // The new clock starts at this packet, or, after whole windows came late, where
         // their least delayed packets put the device's time: the packet that happens to

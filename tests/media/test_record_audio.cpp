@@ -829,22 +829,31 @@ private slots:
         QTest::addColumn<bool>("agedFromRead");
         QTest::addColumn<int>("lateFromMs");
         QTest::addColumn<int>("lateMs");
-        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0 << false << 0 << 0;
-        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0 << false << 0 << 0;
-        QTest::newRow("seconds ahead of time, each 0.2 s late") << 0 << 200 << 5000 << 0 << 0 << false << 0 << 0;
+        QTest::addColumn<int>("stretchMs");
+        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0 << false << 0 << 0 << 1000;
+        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0 << false << 0 << 0 << 1000;
+        QTest::newRow("seconds ahead of time, each 0.2 s late")
+            << 0 << 200 << 5000 << 0 << 0 << false << 0 << 0 << 1000;
         QTest::newRow("seconds ahead of time, each one's start aged from its reading")
-            << 0 << 0 << 12000 << 0 << 0 << true << 0 << 0;
-        QTest::newRow("blocks of 40 ms, some late, read late") << 0 << -1 << 12000 << 25 << 0 << false << 0 << 0;
-        QTest::newRow("a server 80 ms late for three seconds") << 0 << -1 << 10000 << 0 << 80 << false << 0 << 0;
+            << 0 << 0 << 12000 << 0 << 0 << true << 0 << 0 << 1000;
+        // The same in stretches of 80 ms: the source holds less of its future than a
+        // device that delivers in real time may hold of its past.
+        QTest::newRow("80 ms ahead of time, each stretch's start aged from its reading")
+            << 0 << 0 << 8000 << 0 << 0 << true << 0 << 0 << 80;
+        QTest::newRow("blocks of 40 ms, some late, read late")
+            << 0 << -1 << 12000 << 25 << 0 << false << 0 << 0 << 1000;
+        QTest::newRow("a server 80 ms late for three seconds")
+            << 0 << -1 << 10000 << 0 << 80 << false << 0 << 0 << 1000;
         // The sound from lateFromMs comes 10 to 20 ms after lateMs, each piece told as
         // 10 ms old: those read first look late, the ones after them do not. The clock's
         // first packet late; one late while the clock is young (a machine that stood still).
-        QTest::newRow("the first read late") << 0 << -1 << 8000 << 0 << 0 << false << 0 << 15;
-        QTest::newRow("a read 80 ms late in the first second") << 0 << -1 << 6000 << 0 << 0 << false << 500 << 80;
+        QTest::newRow("the first read late") << 0 << -1 << 8000 << 0 << 0 << false << 0 << 15 << 1000;
+        QTest::newRow("a read 80 ms late in the first second")
+            << 0 << -1 << 6000 << 0 << 0 << false << 500 << 80 << 1000;
         // The same, 120 ms twice a second for the first 12 s, then never again: the
         // clock stands where it stood while the machine stood still.
         QTest::newRow("reads 120 ms late twice a second, then in time")
-            << 0 << -1 << 20000 << 0 << 0 << false << 500 << -120;
+            << 0 << -1 << 20000 << 0 << 0 << false << 500 << -120 << 1000;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
@@ -855,6 +864,7 @@ private slots:
         QFETCH(bool, agedFromRead);
         QFETCH(int, lateFromMs);
         QFETCH(int, lateMs);
+        QFETCH(int, stretchMs);
         Script script;
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
@@ -875,7 +885,7 @@ private slots:
             script.lateBlocksUs = lateBlocksMs * 1000;
             script.lateReadsUs = 10'000;
         } else if (aheadLateMs >= 0) {
-            script.aheadFrames = kRate;
+            script.aheadFrames = kRate * stretchMs / 1000;
             script.aheadLateUs = aheadLateMs * 1000;
             script.aheadReadPieces = agedFromRead ? 3 : 0;
         } else {
