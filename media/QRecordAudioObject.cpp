@@ -93,9 +93,8 @@ constexpr size_t kSpreadShare = 10;
 // tone keeps its pitch to a few thousandths of a per cent), by more the further beyond,
 // up to kMaxPull as far off as sound is still carried on (kGapAfterUs): a pull that
 // stepped from the least to the most at the band's edge bent the pitch by 0.2 % each
-// time the sound came to it. The
-// recorder stretches or shrinks the sound by as much, smoothly, never by leaving out or
-// doubling a sample.
+// time the sound came to it. The recorder stretches or shrinks the sound by as much,
+// smoothly, never by leaving out or doubling a sample.
 constexpr int64_t kPullBandUs = 250;
 constexpr double kPullSpanUs = 1'000'000;
 constexpr int64_t kGentleBandUs = 5'000;
@@ -135,6 +134,13 @@ int64_t framesToUs(int64_t frames, int rateHz) {
 // split there, no sample is lost or given to both sides.
 int framesBefore(int64_t momentUs, int64_t stampUs, int frames, int rateHz) {
     return int(std::clamp<int64_t>(((momentUs - stampUs) * rateHz + 999'999) / 1'000'000, 0, int64_t(frames)));
+}
+
+// The value a share-th of the values lie below (reorders them).
+template <typename T> T valueAtShare(std::vector<T>& values, size_t share) {
+    auto at = values.begin() + std::ptrdiff_t(values.size() / share);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
 }
 
 } // namespace
@@ -551,9 +557,7 @@ int64_t QRecordAudioObject::lowFound() {
 
 int64_t QRecordAudioObject::foundAt(size_t share) {
     // The window's found moment that a share-th of them lie below.
-    auto at = m_clockWindowFound.begin() + std::ptrdiff_t(m_clockWindowFound.size() / share);
-    std::nth_element(m_clockWindowFound.begin(), at, m_clockWindowFound.end());
-    return *at;
+    return valueAtShare(m_clockWindowFound, share);
 }
 
 void QRecordAudioObject::learnRate(int64_t atUs, double offsetUs) {
@@ -624,7 +628,9 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
         return packet.capturedAtUs > 0 && !holdsFuture ? std::min(capturedUs, recordingNow(packet.capturedAtUs))
                                                        : capturedUs;
     };
-    int64_t capturedUs = capturedFor(packet.bufferedFrames - packet.backlogFrames > nearFrames);
+    const int64_t streamCapturedUs = capturedFor(true);
+    int64_t capturedUs =
+        packet.bufferedFrames - packet.backlogFrames > nearFrames ? streamCapturedUs : capturedFor(false);
     int64_t nominalUs = m_clockAnchorUs + framesToUs(m_clockFrames, m_format.sampleRateHz);
     int64_t deviceUs = nominalUs + int64_t(m_clockOffsetUs);
     // Young, the clock stands at the middle of a few packets, each of which may lie a
@@ -643,8 +649,8 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
     // from the middle of the sound. Where the stream's own clock finds it newer and in
     // its place, its figure holds.
     if (m_clockKnown && overClock(capturedUs) < -double(kGapAfterUs) &&
-        overClock(capturedFor(true)) >= -double(kGapAfterUs)) {
-        capturedUs = capturedFor(true);
+        overClock(streamCapturedUs) >= -double(kGapAfterUs)) {
+        capturedUs = streamCapturedUs;
     }
     // How far the packet lies over the least delayed ones.
     const double overLeast = overClock(capturedUs);
@@ -710,9 +716,7 @@ int64_t QRecordAudioObject::followDeviceClock(const SoundPacket& packet, int64_t
                 m_clockSpreads.pop_front();
             }
             std::vector<double> spreads(m_clockSpreads.begin(), m_clockSpreads.end());
-            auto at = spreads.begin() + std::ptrdiff_t(spreads.size() / kSpreadShare);
-            std::nth_element(spreads.begin(), at, spreads.end());
-            m_clockSpreadUs = *at;
+            m_clockSpreadUs = valueAtShare(spreads, kSpreadShare);
         }
         learnRate(capturedUs, low);
         // Where the least delayed packets of the last few windows put the device's time:

@@ -155,12 +155,20 @@ inline std::vector<int16_t> decodedMono(const QString& path, int rateHz) {
 }
 
 // The quarter seconds of decoded samples, from the first to the one before the last, that
-// hold less than 0.05 of a steady tone; empty when every one holds it.
+// hold less than 0.05 of a steady tone; empty when every one holds it. A quarter's strength
+// is the mean of its five 50 ms parts': a pause joins the tone with its phase stepped by
+// the time left out, and a step of half a cycle near the middle of a quarter cancels the
+// two halves read as one (0.05 of a 0.7 tone, as if 232 ms of it were silent). Silence
+// weighs the same either way.
 inline QStringList quartersWithoutTone(const std::vector<int16_t>& samples, int rateHz, double frequencyHz) {
     const int quarter = rateHz / 4;
+    const int part = rateHz / 20;
     QStringList missing;
     for (int at = 0; at + 2 * quarter <= int(samples.size()); at += quarter) {
-        const double strength = toneStrength(samples.data() + at, quarter, rateHz, frequencyHz);
+        double strength = 0;
+        for (int i = 0; i < 5; ++i) {
+            strength += toneStrength(samples.data() + at + i * part, part, rateHz, frequencyHz) / 5;
+        }
         if (strength < 0.05) {
             missing << QStringLiteral("quarter at %1 s: %2").arg(at / double(rateHz)).arg(strength, 0, 'f', 3);
         }
