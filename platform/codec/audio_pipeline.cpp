@@ -287,6 +287,7 @@ bool AudioPipeline::prepareResampler(Source& source, const AudioChunk& chunk) {
     source.stretch = 0;
     source.rateFromUs = -1;
     source.compensationFrom = source.cursor;
+    source.phaseLeft = 0;
     if (result >= 0) {
         // Always resampling, so that a compensation can start at any moment without a
         // seam; at the same rate, a filter open to the full band passes every sample as
@@ -337,7 +338,8 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     }
     // Where the chunk's first sample belongs, and where the next sample out of the
     // resampler (behind by what it holds) will go.
-    int64_t position = wentOn ? placeAt : placeAt - swr_get_delay(resampler, m_sampleRate);
+    // What the resampler still holds of the last file's input is no sound of this one.
+    int64_t position = wentOn ? placeAt : placeAt - swr_get_delay(resampler, m_sampleRate) + source.phaseLeft;
     const int64_t threshold = av_rescale(kResyncThresholdUs, m_sampleRate, 1000000);
     if (source.cursor >= 0 && position > source.cursor + threshold) {
         // A gap (a device lost and back, a source that had nothing): what the resampler
@@ -361,7 +363,10 @@ void AudioPipeline::mixChunk(Source& source, const AudioChunk& chunk, bool after
     else
         source.rateFromUs = -1; // the rate is read again from here
     keepLastInput(source, chunk);
-    if (!wentOn) {
+    if (!wentOn && source.phaseLeft > 0) {
+        if (!reachPhase(source, chunk, resampled, count))
+            return;
+    } else if (!wentOn) {
         const int capacity = swr_get_out_samples(resampler, chunk.sampleCount);
         if (capacity <= 0)
             return;
@@ -448,18 +453,33 @@ bool AudioPipeline::goOnFrom(Source& source, const SoundEnd::Source& end, const 
     const int fromLast = swr_convert(resampler, out, made, last, history);
     if (fromLast < 0 || fromLast > made)
         return false;
-    out[0] = reinterpret_cast<uint8_t*>(discarded.data() + size_t(fromLast) * size_t(m_channels));
+    source.phaseLeft = made - fromLast;
+    return reachPhase(source, chunk, resampled, count);
+}
+
+bool AudioPipeline::reachPhase(Source& source, const AudioChunk& chunk, std::vector<float>& resampled, int& count) {
+    // A chunk shorter than the resampler's filter (a cut a few samples before the end of
+    // a capture packet) does not reach the phase: the next chunks go on leaving out what
+    // is left. Made anew instead, the resampler began that file a fraction of a sample
+    // off the last one's end.
+    SwrContext* resampler = source.resampler.get();
+    count = 0;
+    std::vector<float> discarded(size_t(std::max(source.phaseLeft, 1)) * size_t(m_channels));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(discarded.data())};
     const uint8_t* in[1] = {chunk.data.data()};
-    const int fromChunk = swr_convert(resampler, out, made - fromLast, in, chunk.sampleCount);
-    if (fromChunk < 0 || fromLast + fromChunk != made)
-        return false; // too short a chunk to reach the phase
+    const int leftOut = swr_convert(resampler, out, source.phaseLeft, in, chunk.sampleCount);
+    if (leftOut < 0)
+        return false;
+    source.phaseLeft -= leftOut;
+    if (source.phaseLeft > 0)
+        return true;
     if (swr_set_compensation(resampler, 0, 0) < 0)
         return false;
     // The chunk's own sound, from its first sample on (what the resampler holds of it;
     // an input of no samples takes nothing more and does not flush).
     const int capacity = swr_get_out_samples(resampler, 0);
     if (capacity <= 0)
-        return false;
+        return true;
     resampled.resize(size_t(capacity) * size_t(m_channels));
     out[0] = reinterpret_cast<uint8_t*>(resampled.data());
     count = swr_convert(resampler, out, capacity, in, 0);
@@ -536,15 +556,21 @@ void AudioPipeline::drainResampler(Source& source) {
     // end, or back, as the resampler's phase came to stand.
     source.nextOutput = std::max(count, 0) - double(heldMicro) / 1e6;
     source.drained = true;
-    if (count <= 0)
+    // What it still held of the last file's input, a cut's next file ended before it
+    // came to that file's phase, is none of this file's sound.
+    const int owed = std::clamp(source.phaseLeft, 0, std::max(count, 0));
+    source.phaseLeft = 0;
+    const int kept = count - owed;
+    if (kept <= 0)
         return;
+    const float* sound = tail.data() + size_t(owed) * size_t(m_channels);
     // Where the source was covered with silence before its next sound came, the part
     // already encoded holds that silence: the source's own sound ended in time there,
     // only its resampler held its last samples back.
-    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, count);
-    if (late < count)
-        addToMix(source.cursor + late, tail.data() + size_t(late) * size_t(m_channels), count - late);
-    source.cursor += count;
+    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, kept);
+    if (late < kept)
+        addToMix(source.cursor + late, sound + size_t(late) * size_t(m_channels), kept - late);
+    source.cursor += kept;
 }
 
 void AudioPipeline::emitUpTo(int64_t sampleIndex) {
@@ -623,14 +649,17 @@ void AudioPipeline::finish(int64_t endUs) {
     drainResamplers();
     // The sound ends with the picture, at the stop: what a source holds beyond it was
     // not recorded. The capture hands on its sound up to that moment, split there at
-    // one sample; a going source's sound lies within the follow band of its stamps, so
-    // that is where it ends: padded or cut to the clock's sample instead, a sample of
-    // silence or of sound would go missing between this file and the next of a cut.
+    // one sample, so that is where the sound ends: padded or cut to the clock's sample
+    // instead, silence or sound would go missing between this file and the next of a
+    // cut. A going source's sound lies within the follow band of its stamps while their
+    // rate holds, and up to milliseconds from them for a second or two after it steps
+    // (a capture drawing its sound back to the device's clock), which the sound follows
+    // smoothly: it is the source's still, as far as it goes on seamlessly.
     int64_t end = av_rescale(endUs, m_sampleRate, 1000000);
     int64_t soundEnd = -1;
     for (const Source& source : m_sources)
         soundEnd = std::max(soundEnd, source.cursor);
-    if (soundEnd >= 0 && std::abs(soundEnd - end) <= av_rescale(kFollowBandUs, m_sampleRate, 1000000))
+    if (soundEnd >= 0 && std::abs(soundEnd - end) <= av_rescale(kResyncThresholdUs, m_sampleRate, 1000000))
         end = soundEnd;
     emitUpTo(end);
     encodePending(true);

@@ -96,6 +96,7 @@ private:
         std::vector<uint8_t> lastInput; // its last kCarriedFrames input frames
         double nextOutput = 0;          // after the drain: see SoundEnd
         bool drained = false;
+        int phaseLeft = 0; // output samples of the last file's input still to leave out (goOnFrom)
     };
 
     void run();
@@ -117,6 +118,9 @@ private:
     // False when it cannot (the caller then makes the resampler anew).
     bool goOnFrom(Source& source, const SoundEnd::Source& end, const AudioChunk& chunk, std::vector<float>& resampled,
                   int& count);
+    // Feeds a chunk to a resampler still coming to that phase: what it makes is left out
+    // up to it, and what follows is the chunk's own sound (count samples, perhaps none).
+    bool reachPhase(Source& source, const AudioChunk& chunk, std::vector<float>& resampled, int& count);
     void emitUpTo(int64_t sampleIndex);
     void encodePending(bool flush);
     void send(AVFrame* frame);

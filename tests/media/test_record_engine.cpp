@@ -839,30 +839,22 @@ private slots:
         const int side = rate / 20;
         QVERIFY2(rate > 0 && int(before.size()) > 10 * side && int(after.size()) > 10 * side,
                  qPrintable(QString("%1 and %2 samples at %3 Hz").arg(before.size()).arg(after.size()).arg(rate)));
-        std::vector<int16_t> seam(before.end() - 2 * side, before.end());
-        seam.insert(seam.end(), after.begin(), after.begin() + 2 * side);
-        const soundtest::SineFit end = soundtest::fitSine(seam.data(), 2 * side, rate, 1000.0);
-        const soundtest::SineFit start = soundtest::fitSine(seam.data() + 2 * side, 2 * side, rate, 1000.0);
-        const soundtest::SineFit across = soundtest::fitSine(seam.data() + side, 2 * side, rate, 1000.0);
+        const soundtest::Seam seam = soundtest::fitSeam(before, after, side, rate, 1000.0);
         const QString figures = QString("the first file's end %1 dB, the second's start %2 dB, across the seam %3 dB")
-                                    .arg(end.residualDb, 0, 'f', 1)
-                                    .arg(start.residualDb, 0, 'f', 1)
-                                    .arg(across.residualDb, 0, 'f', 1);
-        QVERIFY2(end.amplitude > 0.01 && start.amplitude > 0.01, qPrintable("no tone at the seam: " + figures));
+                                    .arg(seam.end.residualDb, 0, 'f', 1)
+                                    .arg(seam.start.residualDb, 0, 'f', 1)
+                                    .arg(seam.across.residualDb, 0, 'f', 1);
+        QVERIFY2(seam.end.amplitude > 0.01 && seam.start.amplitude > 0.01,
+                 qPrintable("no tone at the seam: " + figures));
         // A gap of silence, or sound lost or doubled, reaches far above; a single sample
         // only some -29 dB, which the phases below see.
-        QVERIFY2(across.residualDb < -20, qPrintable(figures));
-        // The first file's tone is carried by its own frequency to the sample after its end.
-        const double endStep = 2 * M_PI * end.frequencyHz / rate;
-        const double startStep = 2 * M_PI * start.frequencyHz / rate;
-        const double endAtSeam = end.phase + endStep * 2 * side;
-        const double startAtSeam = start.phase;
+        QVERIFY2(seam.across.residualDb < -20, qPrintable(figures));
         // Positive: the second file begins later in the tone than the first one ends
         // (sound left out); negative: earlier (sound in both files). Half a sample parts
         // the two: the rate the sound follows may move by tens of ppm within the 100 ms
         // fitted (after the machine stood still), which moves the carried phase by a
         // fraction of a sample, never by one.
-        const double apart = std::remainder(startAtSeam - endAtSeam, 2 * M_PI) / ((endStep + startStep) / 2);
+        const double apart = seam.apart;
         QVERIFY2(std::abs(apart) < 0.5,
                  qPrintable(QString("the second file begins %1 samples %2 the tone than the first ends (%3)")
                                 .arg(std::abs(apart), 0, 'f', 2)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace soundtest {
 
@@ -130,6 +131,38 @@ inline SineFit fitSine(const int16_t* samples, int count, int rateHz, double fre
     fit.residualRms = std::sqrt(left / count);
     fit.residualDb = toneEnergy > 0 ? 10 * std::log10(std::max(left, 1e-20) / toneEnergy) : 0;
     return fit;
+}
+
+// A steady tone split in two (the end of one file and the start of the next of a cut),
+// each side read over `side` samples twice. end and start: the tone fitted to the first
+// one's last 2 * side samples and to the second one's first; across: fitted across the
+// seam, side samples of each (sound lost, doubled or silence put in at the seam stays in
+// its residual). apart: how many samples further on in the tone (positive) or further
+// back the second begins than the first, carried past its end by its own frequency, ends;
+// one sample lost or doubled moves it by a whole sample, which the fit across hardly sees.
+struct Seam {
+    SineFit end;
+    SineFit start;
+    SineFit across;
+    double apart = 0;
+};
+
+inline Seam fitSeam(const std::vector<int16_t>& before, const std::vector<int16_t>& after, int side, int rateHz,
+                    double frequencyHz) {
+    Seam seam;
+    if (side <= 0 || int(before.size()) < 2 * side || int(after.size()) < 2 * side) {
+        return seam;
+    }
+    std::vector<int16_t> joined(before.end() - 2 * side, before.end());
+    joined.insert(joined.end(), after.begin(), after.begin() + 2 * side);
+    seam.end = fitSine(joined.data(), 2 * side, rateHz, frequencyHz);
+    seam.start = fitSine(joined.data() + 2 * side, 2 * side, rateHz, frequencyHz);
+    seam.across = fitSine(joined.data() + side, 2 * side, rateHz, frequencyHz);
+    const double endStep = 2 * M_PI * seam.end.frequencyHz / rateHz;
+    const double startStep = 2 * M_PI * seam.start.frequencyHz / rateHz;
+    const double endAtSeam = seam.end.phase + endStep * 2 * side;
+    seam.apart = std::remainder(seam.start.phase - endAtSeam, 2 * M_PI) / ((endStep + startStep) / 2);
+    return seam;
 }
 
 } // namespace soundtest

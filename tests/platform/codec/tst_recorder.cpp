@@ -3,6 +3,7 @@
 #include "platform/system/clock.h"
 #include "recording_helpers.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SineFit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +131,8 @@ private slots:
     void stampsFarAheadAreRefused();
     void levelBlocksCarryTheRecordedSound();
     void soundGapsAreSilentAndOverlapsCut();
+    void cutGoesOnInPhase_data();
+    void cutGoesOnInPhase();
 
 private:
     QTemporaryDir m_dir;
@@ -1020,6 +1023,97 @@ void RecorderTest::soundGapsAreSilentAndOverlapsCut() {
     QVERIFY(toneStrength(window(0.85, 1.15), 44100, 440) < 0.01);
     QVERIFY(toneStrength(window(1.25, 1.45), 44100, 440) > 0.2);
     QVERIFY(toneStrength(window(1.6, 1.9), 44100, 440) > 0.2);
+}
+
+void RecorderTest::cutGoesOnInPhase_data() {
+    QTest::addColumn<int>("firstFrames");
+    QTest::addColumn<double>("lastPpm");
+    QTest::newRow("the next file's first chunk 1 sample") << 1 << 200.0;
+    QTest::newRow("8 samples") << 8 << 200.0;
+    QTest::newRow("200 samples") << 200 << 200.0;
+    QTest::newRow("the stamps' rate stepping 0.4 s before the cut") << 200 << 2000.0;
+}
+
+void RecorderTest::cutGoesOnInPhase() {
+    // A tone stamped as a capture thread stamps a device 200 ppm slow, so that the sound
+    // is stretched to its stamps, cut on the same handle as the recording engine cuts:
+    // the next file's first chunk is what lay after the cut's sample in the packet it
+    // fell in. The two files join sample after sample, the second going on at the phase
+    // the first ended with, however short that first chunk. So they do where the stamps'
+    // rate stepped shortly before the cut (a capture drawing its sound back to the
+    // device's clock), and the sound, following it smoothly, lay a few milliseconds from
+    // its stamps at the cut.
+    QFETCH(int, firstFrames);
+    QFETCH(double, lastPpm);
+    constexpr int kRate = 44100;
+    constexpr int kPacket = 441;
+    const int cutAt = 300 * kPacket - firstFrames; // the first file's samples
+    const int stepAt = cutAt - 40 * kPacket;
+    const int total = cutAt + 60 * kPacket;
+    auto stampOf = [&](int64_t sample) {
+        const double steady = double(std::min<int64_t>(sample, stepAt)) * (1 + 200e-6);
+        const double stepped = double(std::max<int64_t>(sample - stepAt, 0)) * (1 + lastPpm * 1e-6);
+        return int64_t(std::llround((steady + stepped) * 1e6 / kRate));
+    };
+    const QString first = m_dir.filePath(QString("phase-%1-%2-1.mkv").arg(firstFrames).arg(lastPpm));
+    const QString second = m_dir.filePath(QString("phase-%1-%2-2.mkv").arg(firstFrames).arg(lastPpm));
+    Recording recording;
+    int64_t origin = 0;
+    cvcodec_params params = makeParams(0, 0, CVCODEC_NONE, CVCODEC_FLAC);
+    QVERIFY(recording.open(first, "matroska", params, origin));
+    QVERIFY(cvcodec_recorder_set_clock_origin(recording.recorder, origin));
+    cvcodec_frame sound = cvcodec_frame_create();
+    int64_t fileOrigin = origin;
+    for (int64_t produced = 0; produced < total;) {
+        const int count = produced < cutAt && produced + kPacket > cutAt ? int(cutAt - produced)
+                          : produced == cutAt                            ? firstFrames
+                                                                         : kPacket;
+        if (produced == cutAt) {
+            // The cut: the first file ends at the moment of its next sample, where the
+            // next one starts.
+            const int64_t cutUs = origin + stampOf(cutAt);
+            QVERIFY(cvcodec_recorder_pause_at(recording.recorder, cutUs));
+            QVERIFY(cvcodec_recorder_stop(recording.recorder));
+            QVERIFY(cvcodec_recorder_close(recording.recorder));
+            int64_t opened = 0;
+            QVERIFY(recording.open(second, "matroska", params, opened));
+            QVERIFY(cvcodec_recorder_set_clock_origin(recording.recorder, cutUs));
+            fileOrigin = cutUs;
+        }
+        // Handed on once its last sample was played, as a capture does.
+        while (monotonicMicroseconds() < origin + stampOf(produced + count))
+            calvorine::platform::sleepForMicroseconds(1000);
+        const std::vector<int16_t> samples = makeTone(1000, kRate, 2, produced, count);
+        cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
+        cvcodec_frame_set_sample_rate(sound, kRate);
+        cvcodec_frame_set_channels(sound, 2);
+        cvcodec_frame_set_samples(sound, samples.data(), count);
+        cvcodec_frame_set_timestamp(sound, origin + stampOf(produced) - fileOrigin);
+        QVERIFY(cvcodec_recorder_push_audio(recording.recorder, sound));
+        produced += count;
+    }
+    cvcodec_frame_release(sound);
+    cvcodec_params_release(params);
+    QVERIFY(cvcodec_recorder_pause_at(recording.recorder, origin + stampOf(total)));
+    QVERIFY(cvcodec_recorder_stop(recording.recorder));
+    QVERIFY(cvcodec_recorder_close(recording.recorder));
+
+    const std::vector<int16_t> before = decodeAudio(first, kRate);
+    const std::vector<int16_t> after = decodeAudio(second, kRate);
+    const soundtest::Seam seam = soundtest::fitSeam(before, after, kRate / 20, kRate, 1000.0);
+    const QString figures = QString("%1 and %2 samples; the first file's end %3 dB, the second's start %4 dB, "
+                                    "across the seam %5 dB, the second beginning %6 samples on")
+                                .arg(before.size())
+                                .arg(after.size())
+                                .arg(seam.end.residualDb, 0, 'f', 1)
+                                .arg(seam.start.residualDb, 0, 'f', 1)
+                                .arg(seam.across.residualDb, 0, 'f', 1)
+                                .arg(seam.apart, 0, 'f', 3);
+    QVERIFY2(seam.end.amplitude > 0.3 && seam.start.amplitude > 0.3, qPrintable(figures));
+    // Silence put in or sound cut at the seam stays in the fit across it; a resampler
+    // begun anew puts the second file a fraction of a sample off (a few hundredths here,
+    // up to half a sample).
+    QVERIFY2(seam.across.residualDb < -30 && std::abs(seam.apart) < 0.01, qPrintable(figures));
 }
 
 QTEST_GUILESS_MAIN(RecorderTest)
