@@ -38,6 +38,15 @@ std::vector<int16_t> makeTone(int frequencyHz, int sampleRate, int channels, int
     return samples;
 }
 
+bool pushSound(cvcodec_recorder recorder, cvcodec_frame sound, const std::vector<int16_t>& samples, int64_t stampUs) {
+    cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
+    cvcodec_frame_set_sample_rate(sound, 44100);
+    cvcodec_frame_set_channels(sound, 2);
+    cvcodec_frame_set_samples(sound, samples.data(), int(samples.size() / 2));
+    cvcodec_frame_set_timestamp(sound, stampUs);
+    return cvcodec_recorder_push_audio(recorder, sound) != 0;
+}
+
 cvcodec_params makeParams(int width, int height, int videoCodec, int audioCodec) {
     cvcodec_params params = cvcodec_params_create();
     cvcodec_params_set_video_codec(params, videoCodec);
@@ -67,15 +76,10 @@ int pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
     int64_t soundSamples = 0;
     constexpr int64_t kPictureUs = 1000000 / 30;
     std::vector<bool> slotFilled(size_t((endUs + kPictureUs - 1) / kPictureUs), false);
-    auto pushSound = [&] {
+    auto pushNextSound = [&] {
         const int count = 441;
         std::vector<int16_t> samples = makeTone(plan.toneHz, 44100, 2, soundSamples, count);
-        cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-        cvcodec_frame_set_sample_rate(sound, 44100);
-        cvcodec_frame_set_channels(sound, 2);
-        cvcodec_frame_set_samples(sound, samples.data(), count);
-        cvcodec_frame_set_timestamp(sound, begin - plan.audioClockOriginUs + soundSamples * 1000000 / 44100);
-        cvcodec_recorder_push_audio(recorder, sound);
+        pushSound(recorder, sound, samples, begin - plan.audioClockOriginUs + soundSamples * 1000000 / 44100);
         soundSamples += count;
         nextSoundUs += 10000;
     };
@@ -94,14 +98,14 @@ int pushRealTime(cvcodec_recorder recorder, const PushPlan& plan) {
         }
         // Sound that fell behind (the thread was not scheduled) is caught up at once.
         while (plan.audio && elapsed >= nextSoundUs) {
-            pushSound();
+            pushNextSound();
         }
         calvorine::platform::sleepForMicroseconds(2000);
     }
     // Sound is pushed to the plan's end, though the thread was kept from running near it:
     // it is stamped by its place, so the push holds the plan's seconds of it.
     while (plan.audio && nextSoundUs < endUs) {
-        pushSound();
+        pushNextSound();
     }
     cvcodec_frame_release(picture);
     cvcodec_frame_release(sound);

@@ -475,12 +475,7 @@ void RecorderTest::pictureAndSoundStayInStep() {
                 if (produced + i < 44100)
                     samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = 0;
             }
-            cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-            cvcodec_frame_set_sample_rate(sound, 44100);
-            cvcodec_frame_set_channels(sound, 2);
-            cvcodec_frame_set_samples(sound, samples.data(), 441);
-            cvcodec_frame_set_timestamp(sound, produced * 10000 / 441);
-            cvcodec_recorder_push_audio(recording.recorder, sound);
+            pushSound(recording.recorder, sound, samples, produced * 10000 / 441);
             produced += 441;
         }
         calvorine::platform::sleepForMicroseconds(1000);
@@ -893,12 +888,8 @@ void RecorderTest::stampsFarAheadAreRefused() {
     constexpr int64_t kHourUs = 3'600'000'000;
     std::vector<int16_t> samples(441 * 2, 1000);
     cvcodec_frame sound = cvcodec_frame_create();
-    cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-    cvcodec_frame_set_sample_rate(sound, 44100);
-    cvcodec_frame_set_channels(sound, 2);
-    cvcodec_frame_set_samples(sound, samples.data(), 441);
-    cvcodec_frame_set_timestamp(sound, monotonicMicroseconds() - plan.audioClockOriginUs + kHourUs);
-    QVERIFY(!cvcodec_recorder_push_audio(recording.recorder, sound));
+    QVERIFY(
+        !pushSound(recording.recorder, sound, samples, monotonicMicroseconds() - plan.audioClockOriginUs + kHourUs));
     cvcodec_frame_release(sound);
     std::vector<uint8_t> pixels = makePicture(320, 240, 0);
     cvcodec_frame picture = cvcodec_frame_create();
@@ -998,12 +989,7 @@ void RecorderTest::soundGapsAreSilentAndOverlapsCut() {
                 rewound = true;
             }
             if (stamp < 800000 || stamp >= 1200000) {
-                cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-                cvcodec_frame_set_sample_rate(sound, 44100);
-                cvcodec_frame_set_channels(sound, 2);
-                cvcodec_frame_set_samples(sound, samples.data(), 441);
-                cvcodec_frame_set_timestamp(sound, stamp);
-                cvcodec_recorder_push_audio(recording.recorder, sound);
+                pushSound(recording.recorder, sound, samples, stamp);
             }
             produced += 441;
         }
@@ -1084,12 +1070,7 @@ void RecorderTest::cutGoesOnInPhase() {
         while (monotonicMicroseconds() < origin + stampOf(produced + count))
             calvorine::platform::sleepForMicroseconds(1000);
         const std::vector<int16_t> samples = makeTone(1000, kRate, 2, produced, count);
-        cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-        cvcodec_frame_set_sample_rate(sound, kRate);
-        cvcodec_frame_set_channels(sound, 2);
-        cvcodec_frame_set_samples(sound, samples.data(), count);
-        cvcodec_frame_set_timestamp(sound, origin + stampOf(produced) - fileOrigin);
-        QVERIFY(cvcodec_recorder_push_audio(recording.recorder, sound));
+        QVERIFY(pushSound(recording.recorder, sound, samples, origin + stampOf(produced) - fileOrigin));
         produced += count;
     }
     cvcodec_frame_release(sound);
