@@ -199,10 +199,42 @@ private slots:
                                     .arg(errorsMs.isEmpty() ? 0.0 : errorsMs.first(), 0, 'f', 1);
         qInfo().noquote() << summary;
         qInfo().noquote() << probe.summary();
-        // Nine slots in ten hold a picture of their own, but for those the machine's.
-        QVERIFY2(
-            r.frames + emptyExcused >= fps * 9,
-            qPrintable(QString("%1 slots left empty while the machine did not keep up; ").arg(emptyExcused) + summary));
+        // The probe's thread, which asks for next to nothing, came late once a second or
+        // more: the machine stops now and then (or is loaded too, see below).
+        const bool stoodStillOften = probe.stops() >= 10 || probe.late() >= 10;
+        // The clock window is a process of its own: kept from repainting while nothing
+        // outside the recorder kept the machine busy, it was kept so by the recorder.
+        // Its late repaints count as the machine's where other processes wanted every
+        // core within a look of the probe's (about 11 ms) of them, or where the whole
+        // machine stood still meanwhile (or often: see above). Either sign is the
+        // machine's: most late repaints came while every core was wanted, or the
+        // probe's own sleeping thread woke late. Other processes can keep every core
+        // busy without making the probe late (its thread asks little and gets a core
+        // first), and the clock window late all the same.
+        int stallsOutside = 0;
+        for (const frame_clock::ClockStall& stall : stalls) {
+            stallsOutside += probe.everyCoreWantedWithin(stall.fromMs - 11, stall.toMs + 11) ||
+                                     probe.machineStoppedWithin(stall.fromMs, stall.toMs)
+                                 ? 1
+                                 : 0;
+        }
+        const QString overload = probe.notKeptUp();
+        const bool stallsAreTheMachines = !overload.isEmpty() || stoodStillOften || stallsOutside * 2 >= stalls.size();
+        const QString stallsSeen = QString("%1 of the clock window's %2 late repaints came while other processes "
+                                           "were seen wanting every core or the machine stood still; ")
+                                       .arg(stallsOutside)
+                                       .arg(stalls.size());
+        // Nine slots in ten hold a picture of their own, but for those the machine's: the
+        // ones left empty while it did not keep up, and, where the clock window's late
+        // repaints are the machine's, those left empty beside a picture of one.
+        const int emptyBesideLate = stallsAreTheMachines ? r.emptyBesideLate : 0;
+        QVERIFY2(r.frames + emptyExcused + emptyBesideLate >= fps * 9,
+                 qPrintable(QString("%1 slots left empty while the machine did not keep up, %2 of %3 beside a "
+                                    "picture the clock window was late to replace; ")
+                                .arg(emptyExcused)
+                                .arg(emptyBesideLate)
+                                .arg(r.emptyBesideLate) +
+                            stallsSeen + summary));
         QVERIFY2(r.undecoded == 0, qPrintable(summary));
         // At most one in 300 of the slots measured (one in a row that left a few out).
         const int spared = (measured + 150) / 300;
@@ -214,9 +246,6 @@ private slots:
         // threads excuse nothing: a recorder whose grab waits for a core behind its
         // encoder, or that is slow on a machine that had cores to spare, fails. A row
         // within the bar passes whatever the machine did.
-        // The probe's thread, which asks for next to nothing, came late once a second or
-        // more: the machine stops now and then (or is loaded too, see below).
-        const bool stoodStillOften = probe.stops() >= 10 || probe.late() >= 10;
         const bool withinBar =
             repeats <= spared && lostSlots <= spared && errorsMs.size() > spared && errorsMs[spared] <= toleranceMs;
         if (!withinBar) {
@@ -245,28 +274,7 @@ private slots:
             }
         }
         if (measured * 3 < r.frames * 2) {
-            // The clock window is a process of its own: kept from repainting while nothing
-            // outside the recorder kept the machine busy, it was kept so by the recorder.
-            // Its late repaints count as the machine's where other processes wanted every
-            // core within a look of the probe's (about 11 ms) of them, or where the whole
-            // machine stood still meanwhile (or often: see above). Either sign is the
-            // machine's: most late repaints came while every core was wanted, or the
-            // probe's own sleeping thread woke late. Other processes can keep every core
-            // busy without making the probe late (its thread asks little and gets a core
-            // first), and the clock window late all the same.
-            int stallsOutside = 0;
-            for (const frame_clock::ClockStall& stall : stalls) {
-                stallsOutside += probe.everyCoreWantedWithin(stall.fromMs - 11, stall.toMs + 11) ||
-                                         probe.machineStoppedWithin(stall.fromMs, stall.toMs)
-                                     ? 1
-                                     : 0;
-            }
-            const QString overload = probe.notKeptUp();
-            const QString stallsSeen = QString("%1 of the clock window's %2 late repaints came while other processes "
-                                               "were seen wanting every core or the machine stood still; ")
-                                           .arg(stallsOutside)
-                                           .arg(stalls.size());
-            QVERIFY2(!overload.isEmpty() || stoodStillOften || stallsOutside * 2 >= stalls.size(),
+            QVERIFY2(stallsAreTheMachines,
                      qPrintable("the clock window was late to repaint in most slots while nothing outside the "
                                 "recorder kept the machine busy (" +
                                 stallsSeen + probe.summary() + "): " + summary));

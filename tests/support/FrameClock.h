@@ -332,6 +332,7 @@ struct Report {
     int repeats = 0;              // frames that show the same clock as the one before
     int lostSlots = 0;            // slots whose picture never reached the file (the clock skips one)
     int leftOut = 0;              // slots whose picture showed a clock the clock window was late to repaint
+    int emptyBesideLate = 0;      // slots the file left empty next to such a picture (not in emptyBefore)
     int measured = 0;             // slots judged: frames read and readable, less those left out
     double maxErrorMs = 0;        // largest distance of a picture's clock from its slot's time
     QVector<double> errorsMs;     // every measured picture's distance from its slot's time, largest first
@@ -452,6 +453,10 @@ inline Report readFrameClock(const QString& path, QRect clock, double fps, const
         if (skipped > 0 && !late && measured[i - 1]) {
             report.emptyAt.append(i);
             report.emptyBefore[i] = skipped;
+        } else if (skipped > 0) {
+            // Next to a picture of a moment when the clock window (another client of the
+            // same X server) was not served either: the grabs for these slots waited with it.
+            report.emptyBesideLate += skipped;
         }
         if (i > 0 && clocks[i - 1] == clocks[i]) {
             report.repeats += late ? 0 : 1;
