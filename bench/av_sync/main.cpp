@@ -12,7 +12,8 @@
 // its file time less where the picture puts the moment it left: positive when the sound
 // comes late. Prints for each recorder the offsets at the start and at the end of a
 // straight line fitted through them, its drift in ms a minute, the smallest and the
-// largest offset, and the ratio of the two drifts.
+// largest offset, and the ratio of the two drifts; then both lines again without the
+// bursts whose moment the reference got wrong (see referenceMoved).
 //
 // Run on the virtual desktop: scripts/desktop.sh exec -- build/bin/bench_av_sync [seconds [keep]]
 #include "app/AppGlobals.h"
@@ -372,6 +373,53 @@ Line fit(const Offsets& o) {
     return line;
 }
 
+// The bursts of o at none of the minutes given (within a second of one).
+Offsets without(const Offsets& o, const std::vector<double>& minutes) {
+    Offsets kept;
+    for (size_t i = 0; i < o.ms.size(); ++i) {
+        const bool listed = std::any_of(minutes.begin(), minutes.end(),
+                                        [&](double minute) { return std::abs(minute - o.atMinute[i]) < 1.0 / 60; });
+        if (!listed) {
+            kept.atMinute.push_back(o.atMinute[i]);
+            kept.ms.push_back(o.ms[i]);
+        }
+    }
+    return kept;
+}
+
+// The bursts whose moment the reference itself got wrong: ffmpeg, recording the same
+// screen and sound at the same time, puts them more than kReferenceMs off the median of
+// its four bursts before and four after. A flash drawn late or a burst queued late moves
+// both recordings' offsets alike, now and then for a few bursts in a row; such a burst
+// says nothing of either recorder's sound. Compared with its neighbours, not with a
+// line: ffmpeg's own sound steps now and then, and a step leaves out only the bursts on
+// either side of it.
+constexpr double kReferenceMs = 5.0;
+constexpr int kNeighbours = 4;
+
+std::vector<double> referenceMoved(const Offsets& reference) {
+    std::vector<double> moved;
+    const int count = int(reference.ms.size());
+    for (int i = 0; i < count; ++i) {
+        std::vector<double> around;
+        for (int j = std::max(0, i - kNeighbours); j <= std::min(count - 1, i + kNeighbours); ++j) {
+            if (j != i) {
+                around.push_back(reference.ms[size_t(j)]);
+            }
+        }
+        if (around.size() < 2) {
+            continue;
+        }
+        std::sort(around.begin(), around.end());
+        const size_t half = around.size() / 2;
+        const double median = around.size() % 2 ? around[half] : (around[half - 1] + around[half]) / 2;
+        if (std::abs(reference.ms[size_t(i)] - median) > kReferenceMs) {
+            moved.push_back(reference.atMinute[size_t(i)]);
+        }
+    }
+    return moved;
+}
+
 QString describe(const Line& line, double minutes) {
     return QString::asprintf("%2d bursts over %.1f min: offset %+6.1f ms at the start, %+6.1f ms at the end, drift "
                              "%+5.2f ms/min, each burst between %+6.1f and %+6.1f ms",
@@ -466,6 +514,15 @@ int compare(const char* self, int seconds, bool keep) {
         each << QString::number(ms, 'f', 1);
     }
     std::printf("ffmpeg each burst (ms): %s\n", qPrintable(each.join(' ')));
+    const std::vector<double> moved = referenceMoved(theirOffsets);
+    each.clear();
+    for (double minute : moved) {
+        each << QString::number(std::lround(minute * 60000 / kFlashEveryMs) + 1);
+    }
+    std::printf("without the %d bursts ffmpeg's file puts more than %.0f ms off its neighbours too (%s):\n",
+                int(moved.size()), kReferenceMs, moved.empty() ? "none" : qPrintable("bursts " + each.join(' ')));
+    std::printf("  calvorine        %s\n", qPrintable(describe(fit(without(ourOffsets, moved)), minutes)));
+    std::printf("  ffmpeg x11grab+pulse %s\n", qPrintable(describe(fit(without(theirOffsets, moved)), theirMinutes)));
     return 0;
 }
 
