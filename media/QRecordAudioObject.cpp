@@ -32,6 +32,12 @@ constexpr int kQueueDepth = 4;
 // How far a packet's stamped end may lie beyond the moment it was read: the jitter of a
 // source's age figure, below the encoder's resynchronisation threshold.
 constexpr int64_t kAheadSlackUs = 20'000;
+// Sound read while nothing is recorded (before a start, during a pause) is kept this long:
+// a start or a resume reaches the capture thread a little after its moment (the engine's
+// thread waited for a core on a loaded machine, or a file opened meanwhile), and the
+// sound read since that moment is the recording's. Kept for twice kAheadSlackUs only, a
+// call 150 ms late left 110 ms of silence at the file's start or at the join.
+constexpr int64_t kKeptUnplacedUs = 1'000'000;
 // A packet that ends more than this after the moment it is read came ahead of time and
 // waits for it. Placed at once, it goes on where the sound before it ended, which can lie
 // a little past the moment the source tells; one that ended up to kAheadSlackUs ahead
@@ -836,13 +842,14 @@ void QRecordAudioObject::placeRead(const SoundPacket& packet, const uint8_t* dat
 void QRecordAudioObject::keepUnplaced(const SoundPacket& packet, const uint8_t* data, int64_t deviceUs,
                                       int64_t readAtUs) {
     // Sound is placed at most kAheadSlackUs after its reading: what was read well before
-    // the last reads lies before any moment still to come.
+    // the last reads lies before any moment still to come, though that moment may reach
+    // this thread late (see kKeptUnplacedUs).
     int64_t keptFrames = packet.frameCount;
     for (const Unplaced& older : m_unplaced) {
         keptFrames += older.frames;
     }
     while (!m_unplaced.empty() &&
-           framesToUs(keptFrames - m_unplaced.front().frames, m_format.sampleRateHz) >= 2 * kAheadSlackUs) {
+           framesToUs(keptFrames - m_unplaced.front().frames, m_format.sampleRateHz) >= kKeptUnplacedUs) {
         keptFrames -= m_unplaced.front().frames;
         m_unplaced.pop_front();
     }

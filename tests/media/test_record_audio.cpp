@@ -1051,6 +1051,62 @@ private slots:
         QVERIFY2(files.size() == 7 && faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
+    // A start and a resume whose calls reach the capture 150 ms after their moments (the
+    // engine's thread waited for a core on a loaded machine, or a file opened meanwhile):
+    // the sound read since each moment is still the recording's, and the file holds the
+    // tone from its first 10 ms to its last, with no gap at the join.
+    void lateStartAndResumeKeepTheSoundFromTheirMoments() {
+        Script script;
+        script.wave = Script::Sine;
+        script.amplitude = 0.5f;
+        useScript(script);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("late.wav");
+        cvcodec_recorder recorder = cvcodec_recorder_create(-1);
+        int64_t ranUs = 0;
+        {
+            QRecordAudioObject audio(QRecordAudioObject::SystemSound);
+            audio.setRecorder(recorder);
+            audio.start();
+            QTest::qWait(1000);
+            const int64_t startUs = getMicroseconds();
+            QTest::qWait(150);
+            QVERIFY(openWav(recorder, file));
+            cvcodec_recorder_set_clock_origin(recorder, startUs);
+            audio.beginRecording(startUs);
+            QTest::qWait(500);
+            const int64_t pausedUs = getMicroseconds();
+            audio.setPaused(true, pausedUs);
+            cvcodec_recorder_pause_at(recorder, pausedUs);
+            QTest::qWait(200);
+            const int64_t resumedUs = getMicroseconds();
+            cvcodec_recorder_resume_at(recorder, resumedUs);
+            QTest::qWait(150);
+            audio.setPaused(false, resumedUs);
+            QTest::qWait(500);
+            const int64_t endUs = getMicroseconds();
+            cvcodec_recorder_pause_at(recorder, endUs);
+            QVERIFY(audio.holdFrom(endUs, 1000));
+            cvcodec_recorder_stop(recorder);
+            cvcodec_recorder_close(recorder);
+            audio.stop();
+            ranUs = pausedUs - startUs + endUs - resumedUs;
+        }
+        cvcodec_recorder_release(recorder);
+        const std::vector<int16_t> samples = soundtest::decodedMono(file, kRate);
+        const double seconds = double(samples.size()) / kRate;
+        QVERIFY2(
+            std::abs(seconds - ranUs / 1e6) < 0.02,
+            qPrintable(QString("%1 s of sound, %2 s recorded").arg(seconds, 0, 'f', 3).arg(ranUs / 1e6, 0, 'f', 3)));
+        double usual = 0;
+        QStringList gaps;
+        for (const auto& [at, length] : soundtest::toneGaps(samples, kRate, kToneHz, 0.0, seconds, usual)) {
+            gaps << QString("%1 ms at %2 s").arg(length * 1000, 0, 'f', 1).arg(at, 0, 'f', 3);
+        }
+        QVERIFY2(usual >= 0.2 && gaps.isEmpty(),
+                 qPrintable(QString("tone %1; no tone in the %2").arg(usual, 0, 'f', 2).arg(gaps.join(", "))));
+    }
+
     // A device that hands its sound out in chunks of 100 ms, the recording started 60 ms
     // into one: the part of that chunk from before the start stays out of the file, and
     // the sound after it is at its moment from the first burst on.
