@@ -38,6 +38,16 @@ constexpr int kPiece = 480; // 10 ms
 // out or doubled shifts its phase (a 1 kHz tone would run on unbroken).
 constexpr double kToneHz = 997.0;
 
+// The stretches of a file's sound without the kToneHz tone, as "<ms> ms at <s> s";
+// usual is the tone's usual strength.
+QStringList toneGapsText(const std::vector<int16_t>& samples, double seconds, double& usual) {
+    QStringList gaps;
+    for (const auto& [at, length] : soundtest::toneGaps(samples, kRate, kToneHz, 0.0, seconds, usual)) {
+        gaps << QString("%1 ms at %2 s").arg(length * 1000, 0, 'f', 1).arg(at, 0, 'f', 3);
+    }
+    return gaps;
+}
+
 // What a scripted source does.
 struct Script {
     // Sine: a kToneHz tone, its phase running on with the device's frames.
@@ -1037,10 +1047,7 @@ private slots:
                               .arg(ran, 0, 'f', 3);
             }
             double usual = 0;
-            QStringList gaps;
-            for (const auto& [at, length] : soundtest::toneGaps(samples, kRate, kToneHz, 0.0, seconds, usual)) {
-                gaps << QString("%1 ms at %2 s").arg(length * 1000, 0, 'f', 1).arg(at, 0, 'f', 3);
-            }
+            const QStringList gaps = toneGapsText(samples, seconds, usual);
             if (usual < 0.2 || !gaps.isEmpty()) {
                 faults << QString("part %1 (tone %2): no tone in the %3")
                               .arg(i + 1)
@@ -1099,10 +1106,7 @@ private slots:
             std::abs(seconds - ranUs / 1e6) < 0.02,
             qPrintable(QString("%1 s of sound, %2 s recorded").arg(seconds, 0, 'f', 3).arg(ranUs / 1e6, 0, 'f', 3)));
         double usual = 0;
-        QStringList gaps;
-        for (const auto& [at, length] : soundtest::toneGaps(samples, kRate, kToneHz, 0.0, seconds, usual)) {
-            gaps << QString("%1 ms at %2 s").arg(length * 1000, 0, 'f', 1).arg(at, 0, 'f', 3);
-        }
+        const QStringList gaps = toneGapsText(samples, seconds, usual);
         QVERIFY2(usual >= 0.2 && gaps.isEmpty(),
                  qPrintable(QString("tone %1; no tone in the %2").arg(usual, 0, 'f', 2).arg(gaps.join(", "))));
     }
