@@ -219,11 +219,15 @@ void RecorderTest::recordsPictureAndSound() {
     cvcodec_params params = makeParams(320, 240);
     PushPlan plan;
     plan.seconds = 3.0;
+    const int64_t opened = monotonicMicroseconds();
     QVERIFY(recording.open(path, muxer.toUtf8().constData(), params, plan.audioClockOriginUs));
     cvcodec_params_release(params);
     QVERIFY(cvcodec_recorder_is_running(recording.recorder));
     const int emptySlots = pushRealTime(recording.recorder, plan);
     QVERIFY(cvcodec_recorder_stop(recording.recorder));
+    // The file spans the recording, from its opening to its stop: a thread kept from
+    // running before its first push or its stop makes it longer than the 3 s pushed.
+    const double openFor = (monotonicMicroseconds() - opened) / 1e6;
     QVERIFY(!cvcodec_recorder_is_running(recording.recorder));
     QVERIFY(cvcodec_recorder_close(recording.recorder));
 
@@ -243,10 +247,14 @@ void RecorderTest::recordsPictureAndSound() {
     const double frames = video.value("nb_read_frames").toString().toDouble();
     // A picture for every slot the pushing thread filled: the ones it stood still through
     // (the machine stopped it) hold none.
-    QVERIFY2(frames * kFrame <= 3.0 + kFrame + 1e-6 && frames * kFrame >= 3.0 - kFrame * (1 + emptySlots) - 1e-6,
-             qPrintable(QString("%1 frames, %2 slots the pushing thread left empty").arg(frames).arg(emptySlots)));
+    QVERIFY2(frames * kFrame <= openFor + kFrame + 1e-6 && frames * kFrame >= 3.0 - kFrame * (1 + emptySlots) - 1e-6,
+             qPrintable(QString("%1 frames, %2 slots the pushing thread left empty, open %3 s")
+                            .arg(frames)
+                            .arg(emptySlots)
+                            .arg(openFor)));
     const double duration = formatDuration(probed);
-    QVERIFY2(std::abs(duration - 3.0) <= kFrame + kAudioBlock, qPrintable(QString::number(duration)));
+    QVERIFY2(duration >= 3.0 - kFrame - kAudioBlock && duration <= openFor + kFrame + kAudioBlock,
+             qPrintable(QString("%1 s long, open %2 s").arg(duration).arg(openFor)));
     // The tone arrives whole.
     std::vector<int16_t> samples = decodeAudio(path, 44100);
     QVERIFY(toneStrength(samples, 44100, 440) > 0.2);
@@ -518,22 +526,33 @@ void RecorderTest::pauseIsLeftOut() {
     cvcodec_params params = makeParams(320, 240);
     PushPlan plan;
     plan.seconds = 1.0;
+    const int64_t opened = monotonicMicroseconds();
     QVERIFY(recording.open(path, "mp4", params, plan.audioClockOriginUs));
     cvcodec_params_release(params);
     pushRealTime(recording.recorder, plan);
     QVERIFY(cvcodec_recorder_pause(recording.recorder));
+    const int64_t paused = monotonicMicroseconds();
     QVERIFY(cvcodec_recorder_is_running(recording.recorder)); // paused is still running
     calvorine::platform::sleepForMicroseconds(1000000);
+    const int64_t resumed = monotonicMicroseconds();
     pushRealTime(recording.recorder, plan); // the first picture resumes
     QVERIFY(cvcodec_recorder_stop(recording.recorder));
+    // What the recording ran for, the pause left out: at least the 2 s pushed, longer
+    // where a thread was kept from running before a push, the pause or the stop.
+    const double runFor = ((paused - opened) + (monotonicMicroseconds() - resumed)) / 1e6;
+    const auto spansTheRun = [&](double seconds, double slack) {
+        return seconds >= 2.0 - slack && seconds <= runFor + slack;
+    };
     const uint64_t recorded = cvcodec_recorder_recorded_time(recording.recorder);
-    QVERIFY2(recorded > 1900000 && recorded < 2200000, qPrintable(QString::number(recorded)));
+    QVERIFY2(spansTheRun(recorded / 1e6, 0.1), qPrintable(QString("%1 us, ran %2 s").arg(recorded).arg(runFor)));
 
     const QJsonObject probed = probe(path);
     const double duration = formatDuration(probed);
-    QVERIFY2(std::abs(duration - 2.0) <= 2 * kFrame + kAudioBlock, qPrintable(QString::number(duration)));
+    QVERIFY2(spansTheRun(duration, 2 * kFrame + kAudioBlock),
+             qPrintable(QString("%1 s, ran %2 s").arg(duration).arg(runFor)));
     const double audioDuration = stream(probed, "audio").value("duration").toString().toDouble();
-    QVERIFY2(std::abs(audioDuration - 2.0) <= 2 * kFrame + kAudioBlock, qPrintable(QString::number(audioDuration)));
+    QVERIFY2(spansTheRun(audioDuration, 2 * kFrame + kAudioBlock),
+             qPrintable(QString("%1 s, ran %2 s").arg(audioDuration).arg(runFor)));
 }
 
 void RecorderTest::microphoneTrackIsMixedIntoTheOneStream() {
