@@ -551,26 +551,32 @@ void AudioPipeline::drainResampler(Source& source) {
     const int capacity = int(whole) + 16;
     std::vector<float> tail(size_t(capacity) * size_t(m_channels));
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(tail.data())};
-    const int count = std::min<int>(int(whole), swr_convert(resampler, out, capacity, nullptr, 0));
+    const int given = std::clamp<int>(swr_convert(resampler, out, capacity, nullptr, 0), 0, int(whole));
+    // The source's sound lasts as long as what the resampler held, though its flush can
+    // give back less: a first chunk shorter than its filter, in a file that ended at
+    // once, came back as nothing, the source's sound ended where it began, the file's
+    // end was drawn there and the file held no sound at all (it did not play, and a
+    // recording cut that early failed). What is not given back is silence.
+    const int held = int(whole);
     // Where the next sample would have been: a fraction of a sample on from the
     // end, or back, as the resampler's phase came to stand.
-    source.nextOutput = std::max(count, 0) - double(heldMicro) / 1e6;
+    source.nextOutput = held - double(heldMicro) / 1e6;
     source.drained = true;
     // What it still held of the last file's input, a cut's next file ended before it
     // came to that file's phase, is none of this file's sound.
-    const int owed = std::clamp(source.phaseLeft, 0, std::max(count, 0));
+    const int owed = std::clamp(source.phaseLeft, 0, held);
     source.phaseLeft = 0;
-    const int kept = count - owed;
-    if (kept <= 0)
+    if (held - owed <= 0)
         return;
-    const float* sound = tail.data() + size_t(owed) * size_t(m_channels);
+    const int kept = given - owed;
+    const float* sound = tail.data() + size_t(std::max(owed, 0)) * size_t(m_channels);
     // Where the source was covered with silence before its next sound came, the part
     // already encoded holds that silence: the source's own sound ended in time there,
     // only its resampler held its last samples back.
-    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, kept);
+    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, std::max(kept, 0));
     if (late < kept)
-        addToMix(source.cursor + late, sound + size_t(late) * size_t(m_channels), kept - late);
-    source.cursor += kept;
+        addToMix(source.cursor + late, sound + size_t(late) * size_t(m_channels), kept - int(late));
+    source.cursor += held - owed;
 }
 
 void AudioPipeline::emitUpTo(int64_t sampleIndex) {

@@ -131,6 +131,8 @@ private slots:
     void stampsFarAheadAreRefused();
     void levelBlocksCarryTheRecordedSound();
     void soundGapsAreSilentAndOverlapsCut();
+    void fileEndedAtItsFirstSoundPlays_data();
+    void fileEndedAtItsFirstSoundPlays();
     void cutGoesOnInPhase_data();
     void cutGoesOnInPhase();
 
@@ -979,6 +981,45 @@ void RecorderTest::levelBlocksCarryTheRecordedSound() {
     const QJsonObject probed = probe(path);
     QVERIFY(stream(probed, "video").isEmpty());
     QCOMPARE(stream(probed, "audio").value("codec_name").toString(), QString("aac"));
+}
+
+void RecorderTest::fileEndedAtItsFirstSoundPlays_data() {
+    QTest::addColumn<QString>("muxer");
+    QTest::addColumn<int>("audioCodec");
+    QTest::addColumn<int>("sampleRate");
+    QTest::newRow("mp3, 48 kHz sound") << "mp3" << int(CVCODEC_MP3) << 48000;
+    QTest::newRow("mp3, 44.1 kHz sound") << "mp3" << int(CVCODEC_MP3) << 44100;
+    QTest::newRow("aac") << "adts" << int(CVCODEC_AAC) << 48000;
+    QTest::newRow("wav") << "wav" << int(CVCODEC_PCM_S16LE) << 48000;
+}
+
+void RecorderTest::fileEndedAtItsFirstSoundPlays() {
+    // A recording stopped (or cut) just as its sound began: a first chunk of 20 samples,
+    // shorter than the resampler's filter, then the stop. The file holds sound and plays.
+    QFETCH(QString, muxer);
+    QFETCH(int, audioCodec);
+    QFETCH(int, sampleRate);
+    const QString path = m_dir.filePath(QString("ended-at-once-%1.%2").arg(sampleRate).arg(muxer));
+    Recording recording;
+    cvcodec_params params = makeParams(0, 0, CVCODEC_NONE, audioCodec);
+    int64_t origin = 0;
+    QVERIFY(recording.open(path, muxer.toUtf8().constData(), params, origin));
+    cvcodec_params_release(params);
+    cvcodec_frame sound = cvcodec_frame_create();
+    const std::vector<int16_t> samples = makeTone(440, sampleRate, 2, 0, 20);
+    cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
+    cvcodec_frame_set_sample_rate(sound, sampleRate);
+    cvcodec_frame_set_channels(sound, 2);
+    cvcodec_frame_set_samples(sound, samples.data(), 20);
+    cvcodec_frame_set_timestamp(sound, 0);
+    QVERIFY(cvcodec_recorder_push_audio(recording.recorder, sound));
+    cvcodec_frame_release(sound);
+    calvorine::platform::sleepForMicroseconds(3000);
+    QVERIFY(cvcodec_recorder_stop(recording.recorder));
+    QVERIFY(cvcodec_recorder_close(recording.recorder));
+    const QJsonObject audio = stream(probe(path), "audio");
+    QVERIFY2(!audio.isEmpty(), "ffprobe finds no sound in the file");
+    QVERIFY2(audio.value("nb_read_frames").toString().toInt() > 0, "the file's sound holds no frame");
 }
 
 void RecorderTest::soundGapsAreSilentAndOverlapsCut() {
