@@ -568,12 +568,12 @@ void AudioPipeline::drainResampler(Source& source) {
     source.phaseLeft = 0;
     if (held - owed <= 0)
         return;
-    const int kept = given - owed;
-    const float* sound = tail.data() + size_t(std::max(owed, 0)) * size_t(m_channels);
+    const int kept = std::max(given - owed, 0);
+    const float* sound = tail.data() + size_t(owed) * size_t(m_channels);
     // Where the source was covered with silence before its next sound came, the part
     // already encoded holds that silence: the source's own sound ended in time there,
     // only its resampler held its last samples back.
-    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, std::max(kept, 0));
+    const int64_t late = std::clamp<int64_t>(m_mixBase - source.cursor, 0, kept);
     if (late < kept)
         addToMix(source.cursor + late, sound + size_t(late) * size_t(m_channels), kept - int(late));
     source.cursor += held - owed;
