@@ -38,9 +38,10 @@ std::vector<int16_t> makeTone(int frequencyHz, int sampleRate, int channels, int
     return samples;
 }
 
-bool pushSound(cvcodec_recorder recorder, cvcodec_frame sound, const std::vector<int16_t>& samples, int64_t stampUs) {
+bool pushSound(cvcodec_recorder recorder, cvcodec_frame sound, const std::vector<int16_t>& samples, int64_t stampUs,
+               int sampleRate) {
     cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-    cvcodec_frame_set_sample_rate(sound, 44100);
+    cvcodec_frame_set_sample_rate(sound, sampleRate);
     cvcodec_frame_set_channels(sound, 2);
     cvcodec_frame_set_samples(sound, samples.data(), int(samples.size() / 2));
     cvcodec_frame_set_timestamp(sound, stampUs);

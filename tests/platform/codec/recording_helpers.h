@@ -23,9 +23,10 @@ std::vector<uint8_t> makePicture(int width, int height, int index);
 // `first` of the tone (so consecutive calls continue the wave).
 std::vector<int16_t> makeTone(int frequencyHz, int sampleRate, int channels, int64_t first, int count);
 
-// Pushes interleaved 44.1 kHz stereo signed 16-bit samples into the recorder, stamped
-// stampUs on its clock; false when it refuses them.
-bool pushSound(cvcodec_recorder recorder, cvcodec_frame sound, const std::vector<int16_t>& samples, int64_t stampUs);
+// Pushes interleaved stereo signed 16-bit samples (44.1 kHz unless told) into the
+// recorder, stamped stampUs on its clock; false when it refuses them.
+bool pushSound(cvcodec_recorder recorder, cvcodec_frame sound, const std::vector<int16_t>& samples, int64_t stampUs,
+               int sampleRate = 44100);
 
 // H.264 + AAC (or the codecs given), 30 fps, the size given.
 cvcodec_params makeParams(int width, int height, int videoCodec = CVCODEC_H264, int audioCodec = CVCODEC_AAC);

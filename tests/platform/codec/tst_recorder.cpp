@@ -1007,12 +1007,7 @@ void RecorderTest::fileEndedAtItsFirstSoundPlays() {
     cvcodec_params_release(params);
     cvcodec_frame sound = cvcodec_frame_create();
     const std::vector<int16_t> samples = makeTone(440, sampleRate, 2, 0, 20);
-    cvcodec_frame_set_sample_format(sound, CVCODEC_SAMPLE_S16);
-    cvcodec_frame_set_sample_rate(sound, sampleRate);
-    cvcodec_frame_set_channels(sound, 2);
-    cvcodec_frame_set_samples(sound, samples.data(), 20);
-    cvcodec_frame_set_timestamp(sound, 0);
-    QVERIFY(cvcodec_recorder_push_audio(recording.recorder, sound));
+    QVERIFY(pushSound(recording.recorder, sound, samples, 0, sampleRate));
     cvcodec_frame_release(sound);
     calvorine::platform::sleepForMicroseconds(3000);
     QVERIFY(cvcodec_recorder_stop(recording.recorder));
