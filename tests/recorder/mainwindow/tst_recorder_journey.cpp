@@ -6,6 +6,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OwnSoundServer.h"
 #include "tests/support/ReadOnlyFile.h"
+#include "tests/support/TestOutput.h"
 #include "tests/support/ToneStrength.h"
 
 #include <QDateTime>
@@ -313,7 +314,13 @@ private:
 private slots:
     void initTestCase() { QVERIFY2(QFile::exists(Program::path()), qPrintable(Program::path())); }
     void init() { m_program = std::make_unique<Program>(); }
-    void cleanup() { m_program.reset(); }
+    void cleanup() {
+        // The recordings of a failed test stay for a look (its folder goes with the program).
+        if (QTest::currentTestFailed()) {
+            testoutput::keepFiles(testoutput::currentTestName(), m_program->recordings());
+        }
+        m_program.reset();
+    }
 
     // Start: the main window in video mode at its normal size; the tray holds the icon.
     void startShowsTheMainWindow() {

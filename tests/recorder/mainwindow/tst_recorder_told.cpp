@@ -8,6 +8,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OwnSoundServer.h"
 #include "tests/support/ReadOnlyFile.h"
+#include "tests/support/TestOutput.h"
 
 #include <QDirIterator>
 #include <QDomDocument>
@@ -165,7 +166,13 @@ private:
 private slots:
     void initTestCase() { QVERIFY2(QFile::exists(Program::path()), qPrintable(Program::path())); }
     void init() { m_program = std::make_unique<Program>(); }
-    void cleanup() { m_program.reset(); }
+    void cleanup() {
+        // The recordings of a failed test stay for a look (its folder goes with the program).
+        if (QTest::currentTestFailed()) {
+            testoutput::keepFiles(testoutput::currentTestName(), m_program->recordings());
+        }
+        m_program.reset();
+    }
 
     // A box shown at start-up, before the window manager has placed the main window,
     // sits in the middle of the screen (it sat at the top left before), over the window.
