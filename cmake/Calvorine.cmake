@@ -21,12 +21,14 @@ endfunction()
 #   [OFFSCREEN]                run on Qt's offscreen platform instead of the virtual desktop
 #   [LOCKS desktop audio ...]  resources the test must not share with a concurrent test;
 #                              "realtime" for tests that measure time, sound or frames
-#   [LABELS ...] [TIMEOUT s])
+#   [LABELS ...] [TIMEOUT s]
+#   [SKIPS]                    may skip what it could not measure: it then ends with
+#                              77 (tests/support/SkippedRows.h), which ctest shows as skipped)
 # Every test may use CALVORINE_SOURCE_DIR (the source tree) and CALVORINE_APP_DIR
 # (the application directory) from its environment; it makes its own files in a
 # temporary folder and removes them.
 function(calvorine_add_test name)
-  cmake_parse_arguments(T "OFFSCREEN" "TIMEOUT" "SOURCES;LIBS;LOCKS;LABELS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "OFFSCREEN;SKIPS" "TIMEOUT" "SOURCES;LIBS;LOCKS;LABELS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
@@ -45,6 +47,9 @@ function(calvorine_add_test name)
   endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_SKIPS)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

@@ -10,8 +10,10 @@
 #include "app/SettingsFile.h"
 #include "tests/support/DescriptorPath.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ReadOnlyFile.h"
 
+#include <QDirIterator>
 #include <QtTest>
 
 #include <algorithm>
@@ -134,6 +136,32 @@ private slots:
     }
     void cleanup() { m_folders.reset(); }
 
+    // Runs `body` in a child process as the user the test's folders belong to: as the
+    // test's own user, or, where that is root (which reads and writes past any
+    // permission), as another user the folders are handed to meanwhile. The child's
+    // exit code (see other_user::runInChild).
+    int runAsFolderOwner(const std::function<int()>& body) {
+        if (geteuid() != 0) {
+            return other_user::runInChild(getuid(), body);
+        }
+        const auto handTo = [this](uid_t user) {
+            const QByteArray root = QFile::encodeName(m_folders->root());
+            bool all = ::chown(root.constData(), user, user) == 0;
+            QDirIterator it(m_folders->root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                all = ::lchown(QFile::encodeName(it.next()).constData(), user, user) == 0 && all;
+            }
+            return all;
+        };
+        if (!handTo(other_user::kOtherUser)) {
+            handTo(0);
+            return -2;
+        }
+        const int code = other_user::runInChild(other_user::kOtherUser, body);
+        return handTo(0) ? code : -2;
+    }
+
     // ---- settings file ----
 
     void settingsMissingFileIsCreatedWithTheSection() {
@@ -255,14 +283,22 @@ private slots:
     }
 
     void settingsUnreadableFileGivesDefaultsAndIsLeftAlone() {
-        if (geteuid() == 0) {
-            QSKIP("root reads files without read permission");
-        }
-        writeAll(settingsFilePath(), "<ROOTITEM><CLOSE_ITEM bIsCloseDlg=\"N\"/></ROOTITEM>");
+        const QByteArray stored = "<ROOTITEM><CLOSE_ITEM bIsCloseDlg=\"N\"/></ROOTITEM>";
+        writeAll(settingsFilePath(), stored);
         QFile::setPermissions(settingsFilePath(), QFile::WriteOwner);
-        QCOMPARE(readSettingValue("CLOSE_ITEM", "bIsCloseDlg", "Y"), QString("Y"));
-        writeSettingValue("CLOSE_ITEM", "bIsCloseDlg", "Y");
+        const int code = runAsFolderOwner([] {
+            if (readSettingValue("CLOSE_ITEM", "bIsCloseDlg", "Y") != QLatin1String("Y")) {
+                return 1;
+            }
+            writeSettingValue("CLOSE_ITEM", "bIsCloseDlg", "Y");
+            return 0;
+        });
+        QVERIFY2(code >= 0, "could not run as the folders' owner");
+        QVERIFY2(code != 1, "an unreadable settings file did not give the defaults");
+        QCOMPARE(code, 0);
         QFile::setPermissions(settingsFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readAll(settingsFilePath()), stored);
+        QVERIFY(!QFile::exists(settingsFilePath() + ".bad"));
         QCOMPARE(readSettingValue("CLOSE_ITEM", "bIsCloseDlg", "Y"), QString("N"));
     }
 
@@ -274,11 +310,12 @@ private slots:
         QDomDocument document;
         document.appendChild(document.createElement("ROOTITEM"));
         QVERIFY(!ParserXML::writeOperateXml(m_folders->root() + "/no-such-folder/VideoDefaultSetting.xml", document));
-        if (geteuid() != 0) {
-            QFile::setPermissions(m_folders->dataFolder(), QFile::ReadOwner | QFile::ExeOwner);
-            QVERIFY(!ParserXML::writeOperateXml(settingsFilePath(), document));
-            QFile::setPermissions(m_folders->dataFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        QFile::setPermissions(m_folders->dataFolder(), QFile::ReadOwner | QFile::ExeOwner);
+        const int code =
+            runAsFolderOwner([&document] { return ParserXML::writeOperateXml(settingsFilePath(), document) ? 1 : 0; });
+        QFile::setPermissions(m_folders->dataFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(code >= 0, "could not run as the folders' owner");
+        QVERIFY2(code == 0, "a save into a folder that refuses new files was reported as done");
         QCOMPARE(readAll(settingsFilePath()), before);
     }
 

@@ -9,6 +9,8 @@
 #include "app/SettingsFile.h"
 #include "platform/system/window_list.h"
 #include "tests/support/DesktopHelpers.h"
+#include "tests/support/OtherUser.h"
+#include "tests/support/SkippedRows.h"
 #include "tests/support/TestOutput.h"
 
 #include <QSystemSemaphore>
@@ -32,6 +34,9 @@
 namespace platform = calvorine::platform;
 
 namespace {
+
+using other_user::kOtherUser;
+using other_user::runInChild;
 
 const char* const kTitle = "Calvorine Screen Recorder";
 
@@ -125,42 +130,6 @@ private:
     bool m_was;
     QByteArray m_old;
 };
-
-// The id of another user of the machine (nobody).
-const uid_t kOtherUser = 65534;
-
-// Runs `body` in a child process, as `user` when that is not this process's, and
-// `meanwhile` here once it runs; the child's exit code, -1 when it had not ended after
-// `milliseconds` (it is then killed), -2 when it could not be started as that user.
-int runInChild(uid_t user, const std::function<int()>& body, const std::function<void()>& meanwhile = {},
-               int milliseconds = 10000) {
-    const pid_t child = ::fork();
-    if (child == -1) {
-        return -2;
-    }
-    if (child == 0) {
-        if (user != ::getuid() && (::setgid(user) != 0 || ::setuid(user) != 0)) {
-            ::_exit(254);
-        }
-        ::_exit(body());
-    }
-    if (meanwhile) {
-        meanwhile();
-    }
-    QElapsedTimer timer;
-    timer.start();
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (timer.elapsed() > milliseconds) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        QThread::msleep(20);
-    }
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-    return code == 254 ? -2 : code;
-}
 
 // A temporary folder shared by the users of the machine as /tmp is (anyone may create,
 // each keeps their own), made the temporary folder of this process for the scope.
@@ -357,7 +326,7 @@ private slots:
         }
         ::shmctl(dead, IPC_RMID, nullptr); // gone already when the guard took it over
         if (!sameInode && first) {
-            QSKIP("the file system gave the new key file another inode");
+            SKIP_UNMEASURED("the file system gave the new key file another inode");
         }
         QVERIFY2(first, "a dead segment refused the start");
         QVERIFY2(deadGone, "the dead segment is still there");
@@ -369,7 +338,7 @@ private slots:
     // sharing the temporary folder starts theirs, and their own second start is refused.
     void anotherUserHasAnInstanceOfTheirOwn() {
         if (::getuid() != 0) {
-            QSKIP("starting a guard as another user needs root");
+            SKIP_UNMEASURED("starting a guard as another user needs root");
         }
         SharedTemporaryFolder shared;
         QVERIFY(shared.valid);
@@ -403,7 +372,7 @@ private slots:
     void anotherUsersSemaphoreHoldsNoStart() {
         QFETCH(bool, theirKeyFile);
         if (::getuid() != 0) {
-            QSKIP("making another user's semaphore needs root");
+            SKIP_UNMEASURED("making another user's semaphore needs root");
         }
         SharedTemporaryFolder shared;
         QVERIFY(shared.valid);
@@ -457,7 +426,7 @@ private slots:
     // root may remove any segment and would take it over.
     void anotherUsersSegmentRefusesNoStart() {
         if (::getuid() != 0) {
-            QSKIP("starting a guard as another user needs root");
+            SKIP_UNMEASURED("starting a guard as another user needs root");
         }
         SharedTemporaryFolder shared;
         QVERIFY(shared.valid);
@@ -510,5 +479,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppSingleInstance)
+SKIPPED_ROWS_MAIN(TestAppSingleInstance)
 #include "test_app_single_instance.moc"

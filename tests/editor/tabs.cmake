@@ -8,7 +8,7 @@ add_dependencies(tst_editor_tab_values calvorine_packs calvorine_images)
 # The tabs against the real preview on the virtual desktop: pictures, sound, screenshots.
 calvorine_add_test(tst_editor_tabs_preview
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_editor_tabs_preview.cpp ${CMAKE_CURRENT_LIST_DIR}/TabTestSupport.h
-  LIBS calvorine_editor LOCKS desktop audio LABELS editor TIMEOUT 400)
+  LIBS calvorine_editor LOCKS desktop audio LABELS editor TIMEOUT 400 SKIPS)
 target_include_directories(tst_editor_tabs_preview PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tst_editor_tabs_preview PRIVATE
   CALVORINE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")

@@ -20,6 +20,7 @@
 #include "tests/platform/codec/playback_fixtures.h"
 #include "tests/support/PrivateSink.h"
 #include "tests/support/PrivateUserFolders.h"
+#include "tests/support/SkippedRows.h"
 #include "tests/support/TestOutput.h"
 #include "toolkit/QRZLineEdit.h"
 #include "toolkit/QRZTextEdit.h"
@@ -324,7 +325,7 @@ double TestEditorTabsPreview::loudestWhilePlaying(const QString& monitor) {
 
 void TestEditorTabsPreview::volumeReachesTheSoundServer() {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        QSKIP("no sound server of the virtual desktop");
+        SKIP_UNMEASURED("no sound server of the virtual desktop");
     }
     // A sink of the test's own, heard on its monitor: what other tests play or change on
     // the shared one does not reach it.
@@ -450,5 +451,5 @@ void TestEditorTabsPreview::screenshotsOfDialogs() {
     keepScreenshot(tab, QStringLiteral("tags_tab"));
 }
 
-QTEST_MAIN(TestEditorTabsPreview)
+SKIPPED_ROWS_MAIN(TestEditorTabsPreview)
 #include "tst_editor_tabs_preview.moc"

@@ -12,6 +12,7 @@
 #include "recording_test_support.h"
 #include "tests/support/OwnSoundServer.h"
 #include "tests/support/SineFit.h"
+#include "tests/support/SkippedRows.h"
 #include "tests/support/ToneStrength.h"
 
 #include <QCoreApplication>
@@ -1494,7 +1495,7 @@ private slots:
     // capture gives up at once, says why, and leaves no thread behind.
     void soundServer() {
         if (!qEnvironmentVariableIsSet("PULSE_SERVER")) {
-            QSKIP("needs the virtual desktop's sound server");
+            SKIP_UNMEASURED("needs the virtual desktop's sound server");
         }
         QRecordAudioObject microphone(QRecordAudioObject::Microphone);
         microphone.setLevelMeterEnabled(true);
@@ -1522,7 +1523,7 @@ int main(int argc, char** argv) {
     recording_test::PrivateHome home;
     QCoreApplication app(argc, argv);
     TestRecordAudio test;
-    return QTest::qExec(&test, argc, argv);
+    return skipped_rows::exitCode(QTest::qExec(&test, argc, argv));
 }
 
 #include "test_record_audio.moc"

@@ -48,6 +48,31 @@ bool clockShows() {
     return white > 200 && black < 50;
 }
 
+// What a grab of the area costs here now (the clock window's repaints wait while the X
+// server copies the screen), for the messages of a row that could not be judged.
+QString grabCost(const QRect& area) {
+    calvorine::platform::ScreenCapture capture;
+    if (!capture.open(area.x(), area.y(), area.width(), area.height(), 1.0)) {
+        return QStringLiteral("the area could not be grabbed after the row");
+    }
+    std::vector<int64_t> us;
+    for (int i = 0; i < 21; ++i) {
+        const int64_t before = calvorine::platform::monotonicMicroseconds();
+        if (!capture.grab()) {
+            break;
+        }
+        us.push_back(calvorine::platform::monotonicMicroseconds() - before);
+    }
+    if (us.empty()) {
+        return QStringLiteral("the area could not be grabbed after the row");
+    }
+    std::sort(us.begin(), us.end());
+    return QString("a grab of the area took %1 ms after the row (median of %2, %3)")
+        .arg(double(us[us.size() / 2]) / 1000.0, 0, 'f', 1)
+        .arg(us.size())
+        .arg(capture.usesSharedMemory() ? "shared memory" : "plain image requests");
+}
+
 } // namespace
 
 class TestRecordFrames : public QObject {
@@ -220,10 +245,19 @@ private slots:
         }
         const QString overload = probe.notKeptUp();
         const bool stallsAreTheMachines = !overload.isEmpty() || stoodStillOften || stallsOutside * 2 >= stalls.size();
-        const QString stallsSeen = QString("%1 of the clock window's %2 late repaints came while other processes "
-                                           "were seen wanting every core or the machine stood still; ")
-                                       .arg(stallsOutside)
-                                       .arg(stalls.size());
+        QVector<int64_t> stallMs;
+        for (const frame_clock::ClockStall& stall : stalls) {
+            stallMs.append(stall.toMs - stall.fromMs);
+        }
+        std::sort(stallMs.begin(), stallMs.end());
+        const QString stallsSeen =
+            QString("%1 of the clock window's %2 late repaints (median %3 ms) came while other processes were seen "
+                    "wanting every core or the machine stood still; %4; ")
+                .arg(stallsOutside)
+                .arg(stalls.size())
+                .arg(stallMs.isEmpty() ? 0 : stallMs[stallMs.size() / 2])
+                .arg(grabCost(area));
+        qInfo().noquote() << stallsSeen;
         // Nine slots in ten hold a picture of their own, but for those the machine's: the
         // ones left empty while it did not keep up, and, where the clock window's late
         // repaints are the machine's, those left empty beside a picture of one.

@@ -14,12 +14,12 @@ set(_journey_second secondStartRaisesTheFirst closeFollowsTheStoredChoice closeD
   pickModeIgnoresTheStartHotkey oddAreaRecordsItsOwnPixels
   pickSmallerThanTheFrameRecordsTheFrame scheduledFullScreenWaitsForNoBox)
 calvorine_add_test(tst_recorder_journey SOURCES ${_mainwindow_dir}/tst_recorder_journey.cpp ${_mainwindow_dir}/JourneyDriver.h
-  ${PROJECT_SOURCE_DIR}/tests/support/PrivateUserFolders.h LIBS Qt5::Xml Qt5::Widgets LOCKS desktop audio TIMEOUT 600
+  ${PROJECT_SOURCE_DIR}/tests/support/PrivateUserFolders.h LIBS Qt5::Xml Qt5::Widgets LOCKS desktop audio TIMEOUT 600 SKIPS
   ARGS ${_journey_first})
 add_test(NAME tst_recorder_journey_rest COMMAND tst_recorder_journey ${_journey_second})
 get_test_property(tst_recorder_journey ENVIRONMENT _journey_env)
 set_tests_properties(tst_recorder_journey_rest PROPERTIES ENVIRONMENT "${_journey_env}" TIMEOUT 600
-  RESOURCE_LOCK "desktop;audio")
+  RESOURCE_LOCK "desktop;audio" SKIP_RETURN_CODE 77)
 target_include_directories(tst_recorder_journey PRIVATE ${PROJECT_SOURCE_DIR} ${_mainwindow_dir})
 target_compile_definitions(tst_recorder_journey PRIVATE CALVORINE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
 add_dependencies(tst_recorder_journey calvorine calvorine_images calvorine_resources)
@@ -33,11 +33,11 @@ set(_told_second damagedHistoryKeepsItsWholeEntries damagedSettingsKeepTheirRead
   soundServerKilledDuringARecordingIsToldAndTakenUpAgain noBoxComesOverARunningRecording
   signalDuringTheCountdownStartsNothing optionsPanelStaysOnTheScreen)
 calvorine_add_test(tst_recorder_told SOURCES ${_mainwindow_dir}/tst_recorder_told.cpp ${_mainwindow_dir}/JourneyDriver.h
-  LIBS Qt5::Xml Qt5::Widgets LOCKS desktop audio TIMEOUT 300 ARGS ${_told_first})
+  LIBS Qt5::Xml Qt5::Widgets LOCKS desktop audio TIMEOUT 300 SKIPS ARGS ${_told_first})
 add_test(NAME tst_recorder_told_rest COMMAND tst_recorder_told ${_told_second})
 get_test_property(tst_recorder_told ENVIRONMENT _told_env)
 set_tests_properties(tst_recorder_told_rest PROPERTIES ENVIRONMENT "${_told_env}" TIMEOUT 300
-  RESOURCE_LOCK "desktop;audio")
+  RESOURCE_LOCK "desktop;audio" SKIP_RETURN_CODE 77)
 target_include_directories(tst_recorder_told PRIVATE ${PROJECT_SOURCE_DIR} ${_mainwindow_dir})
 target_compile_definitions(tst_recorder_told PRIVATE CALVORINE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
 add_dependencies(tst_recorder_told calvorine calvorine_images calvorine_resources)

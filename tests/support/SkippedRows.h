@@ -5,6 +5,9 @@
 // failure still ends as one.
 
 #include <QtTest>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#endif
 #include <algorithm>
 
 namespace skipped_rows {
@@ -32,3 +35,24 @@ inline int exitCode(int failed) {
         skipped_rows::anySkipped() = true;                                                                             \
         QSKIP(text);                                                                                                   \
     } while (false)
+
+// QTEST_GUILESS_MAIN and QTEST_MAIN of a test that may skip rows unmeasured: its exit code
+// as exitCode gives it.
+#define SKIPPED_ROWS_GUILESS_MAIN(TestObject)                                                                          \
+    int main(int argc, char** argv) {                                                                                  \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return skipped_rows::exitCode(QTest::qExec(&test, argc, argv));                                                \
+    }
+
+#ifdef QT_WIDGETS_LIB
+#define SKIPPED_ROWS_MAIN(TestObject)                                                                                  \
+    int main(int argc, char** argv) {                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return skipped_rows::exitCode(QTest::qExec(&test, argc, argv));                                                \
+    }
+#endif

@@ -26,7 +26,7 @@ endforeach()
 
 if(EXISTS ${_draw}/tst_toolkit_desktop.cpp)
 calvorine_add_test(tst_toolkit_desktop SOURCES ${_draw}/tst_toolkit_desktop.cpp ${_draw}/DrawTestSupport.h
-  LIBS calvorine_toolkit LOCKS desktop LABELS toolkit)
+  LIBS calvorine_toolkit LOCKS desktop LABELS toolkit SKIPS)
 target_include_directories(tst_toolkit_desktop PRIVATE ${_draw})
 target_compile_definitions(tst_toolkit_desktop PRIVATE
   CALVORINE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")

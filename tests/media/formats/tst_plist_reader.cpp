@@ -1,6 +1,7 @@
 // The property-list reader against lists written by Python's plistlib (the independent
 // writer) and against hand-made hostile binary lists.
 #include "media/PlistReader.h"
+#include "tests/support/SkippedRows.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -291,11 +292,11 @@ private slots:
         localedef.start(QStringLiteral("localedef"),
                         {"-i", "de_DE", "-f", "UTF-8", locales.filePath(QStringLiteral("de_DE.UTF-8"))});
         if (!localedef.waitForFinished(60000) || localedef.exitCode() > 1)
-            QSKIP("cannot build a German locale here");
+            SKIP_UNMEASURED("cannot build a German locale here");
         qputenv("LOCPATH", locales.path().toLocal8Bit());
         const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-            QSKIP("German locale not loadable");
+            SKIP_UNMEASURED("German locale not loadable");
         const bool commaLocale = std::atof("2,5") == 2.5;
         const Dictionary dict = readData(xmlList("<dict><key>rate</key><real>29.97</real></dict>"));
         std::setlocale(LC_NUMERIC, previous.c_str());
@@ -514,5 +515,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlistReader)
+SKIPPED_ROWS_GUILESS_MAIN(TestPlistReader)
 #include "tst_plist_reader.moc"

@@ -3,6 +3,7 @@
 #include "platform/codec/calvorine_codec.h"
 #include "tests/platform/codec/playback_fixtures.h"
 #include "tests/support/PrivateSink.h"
+#include "tests/support/SkippedRows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -370,7 +371,7 @@ void TestCodecPlayer::soundOnlyGivesLevelBlocks() {
 // plays, and the player can be paused, sought and released at any time.
 void TestCodecPlayer::levelBlocksGoOnWhileTheSoundServerHoldsTheWrites() {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        QSKIP("no sound server of the virtual desktop");
+        SKIP_UNMEASURED("no sound server of the virtual desktop");
     }
     PrivateSink sink;
     QVERIFY(sink.isValid());
@@ -420,7 +421,7 @@ void TestCodecPlayer::levelBlocksGoOnWhileTheSoundServerHoldsTheWrites() {
 // the player is released.
 void TestCodecPlayer::aSinkThatGoesAwayLeavesThePlayerRunning() {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        QSKIP("no sound server of the virtual desktop");
+        SKIP_UNMEASURED("no sound server of the virtual desktop");
     }
     PrivateSink sink;
     QVERIFY(sink.isValid());
@@ -465,7 +466,7 @@ void TestCodecPlayer::volumeAndSpeedApplyWhilePlaying() {
 
 void TestCodecPlayer::soundReachesTheNullSink() {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        QSKIP("no sound server of the virtual desktop");
+        SKIP_UNMEASURED("no sound server of the virtual desktop");
     }
     // A null sink of the test's own: nothing another test plays or changes is heard.
     PrivateSink sink;
@@ -647,5 +648,5 @@ void TestCodecPlayer::aFileThatStartsLateRunsFromZero() {
     cvcodec_player_release(player);
 }
 
-QTEST_GUILESS_MAIN(TestCodecPlayer)
+SKIPPED_ROWS_GUILESS_MAIN(TestCodecPlayer)
 #include "test_codec_player.moc"

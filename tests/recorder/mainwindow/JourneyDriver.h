@@ -9,6 +9,7 @@
 #include "tests/support/Ffprobe.h"
 #include "tests/support/PrivateUserFolders.h"
 #include "tests/support/RunTool.h"
+#include "tests/support/TestOutput.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -272,6 +273,14 @@ public:
             file = outputFolder() + QLatin1Char('/') + file;
         }
         return files;
+    }
+
+    // The recordings of a test that failed stay under test-output/<test>-<row>/ for a
+    // look: the output folder goes with the program.
+    void keepRecordingsIfFailed() const {
+        if (QTest::currentTestFailed()) {
+            testoutput::keepFiles(testoutput::currentTestName(), recordings());
+        }
     }
 
     void stop() {

@@ -6,7 +6,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OwnSoundServer.h"
 #include "tests/support/ReadOnlyFile.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/SkippedRows.h"
 #include "tests/support/ToneStrength.h"
 
 #include <QDateTime>
@@ -315,10 +315,7 @@ private slots:
     void initTestCase() { QVERIFY2(QFile::exists(Program::path()), qPrintable(Program::path())); }
     void init() { m_program = std::make_unique<Program>(); }
     void cleanup() {
-        // The recordings of a failed test stay for a look (its folder goes with the program).
-        if (QTest::currentTestFailed()) {
-            testoutput::keepFiles(testoutput::currentTestName(), m_program->recordings());
-        }
+        m_program->keepRecordingsIfFailed();
         m_program.reset();
     }
 
@@ -614,7 +611,7 @@ private slots:
         const qint64 startUs = journey::scheduleStartAhead();
         const qint64 endUs = startUs + 4'000'000;
         if (endUs >= 86'400'000'000LL) {
-            QSKIP("too close to midnight for a schedule within the day");
+            SKIP_UNMEASURED("too close to midnight for a schedule within the day");
         }
         writeSettings(m_program->settingsFile(),
                       {{"RECORD_SCHEDULE_INFO", "Bool_Schedule", "Y"},
@@ -646,7 +643,7 @@ private slots:
         const qint64 startUs = journey::scheduleStartAhead();
         const qint64 endUs = startUs + 5'000'000;
         if (endUs >= 86'400'000'000LL) {
-            QSKIP("too close to midnight for a schedule within the day");
+            SKIP_UNMEASURED("too close to midnight for a schedule within the day");
         }
         const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + journey::msUntilTimeOfDay(startUs);
         const qint64 endAt = startAt + (endUs - startUs) / 1000;
@@ -1399,5 +1396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecorderJourney)
+SKIPPED_ROWS_MAIN(TestRecorderJourney)
 #include "tst_recorder_journey.moc"

@@ -8,7 +8,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OwnSoundServer.h"
 #include "tests/support/ReadOnlyFile.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/SkippedRows.h"
 
 #include <QDirIterator>
 #include <QDomDocument>
@@ -167,10 +167,7 @@ private slots:
     void initTestCase() { QVERIFY2(QFile::exists(Program::path()), qPrintable(Program::path())); }
     void init() { m_program = std::make_unique<Program>(); }
     void cleanup() {
-        // The recordings of a failed test stay for a look (its folder goes with the program).
-        if (QTest::currentTestFailed()) {
-            testoutput::keepFiles(testoutput::currentTestName(), m_program->recordings());
-        }
+        m_program->keepRecordingsIfFailed();
         m_program.reset();
     }
 
@@ -270,7 +267,7 @@ private slots:
         const qint64 startUs = journey::scheduleStartAhead();
         const qint64 endUs = startUs + 120'000'000LL;
         if (endUs >= 86'400'000'000LL) {
-            QSKIP("too close to midnight for a schedule within the day");
+            SKIP_UNMEASURED("too close to midnight for a schedule within the day");
         }
         QList<QStringList> settings = storedFolders(*m_program);
         settings.append({"RECORD_SCHEDULE_INFO", "Bool_Schedule", "Y"});
@@ -867,5 +864,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecorderTold)
+SKIPPED_ROWS_MAIN(TestRecorderTold)
 #include "tst_recorder_told.moc"

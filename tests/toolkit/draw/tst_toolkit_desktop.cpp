@@ -3,6 +3,7 @@
 // (test-output/toolkit_windows.png in the build folder); a message box over a window the
 // window manager keeps above, read back with xprop.
 #include "DrawTestSupport.h"
+#include "tests/support/SkippedRows.h"
 #include "tests/support/TestOutput.h"
 
 #include "platform/system/window_overlay.h"
@@ -80,7 +81,7 @@ class TestToolkitDesktop : public QObject {
 private slots:
     void windowsDrawnFromTheGeneratedImages() {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            QSKIP("needs the virtual desktop");
+            SKIP_UNMEASURED("needs the virtual desktop");
         }
         // Main window base: background, logo, title and title-bar buttons.
         QRZMainWindow window;
@@ -182,7 +183,7 @@ private slots:
     // window raised after it covers the box.
     void boxOverAWindowKeptAboveStaysAboveIt() {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            QSKIP("needs the virtual desktop");
+            SKIP_UNMEASURED("needs the virtual desktop");
         }
         QWidget owner;
         owner.setWindowTitle(QStringLiteral("kept above"));
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToolkitDesktop)
+SKIPPED_ROWS_MAIN(TestToolkitDesktop)
 #include "tst_toolkit_desktop.moc"
