@@ -147,6 +147,45 @@ void countStreamLengths(AVFormatContext* input, const char* pathUtf8, const std:
     }
 }
 
+// The demuxer the file's extension names, for a file the probe could not name.
+const AVInputFormat* demuxerOfExtension(const char* pathUtf8) {
+    void* state = nullptr;
+    while (const AVInputFormat* format = av_demuxer_iterate(&state)) {
+        if (format->extensions && av_match_ext(pathUtf8, format->extensions)) {
+            return format;
+        }
+    }
+    return nullptr;
+}
+
+// Opens the file with the given demuxer (null: the one its probe names); *result is
+// libavformat's answer.
+AVFormatContext* openWith(const char* pathUtf8, const AVInputFormat* format, const std::atomic<bool>* interrupt,
+                          int* result) {
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        *result = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    raw->interrupt_callback.callback = openInterruptCallback;
+    raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(interrupt);
+    *result = avformat_open_input(&raw, pathUtf8, format, nullptr);
+    return *result >= 0 ? raw : nullptr;
+}
+
+// Opens the file by its probe, or, where the probe names no format, by the demuxer its
+// extension names. A very short recording (three MP3 frames of silence) scores as high for
+// a raw H.263 picture stream as for MP3, and a tie names none: the file played, but the
+// program took it for damaged. A damaged file is still refused by that demuxer.
+AVFormatContext* openByProbeOrExtension(const char* pathUtf8, const std::atomic<bool>* interrupt) {
+    int result = 0;
+    if (AVFormatContext* probed = openWith(pathUtf8, nullptr, interrupt, &result)) {
+        return probed;
+    }
+    const AVInputFormat* named = result == AVERROR_INVALIDDATA ? demuxerOfExtension(pathUtf8) : nullptr;
+    return named ? openWith(pathUtf8, named, interrupt, &result) : nullptr;
+}
+
 } // namespace
 
 void setOpenInterrupted(bool on) {
@@ -157,13 +196,8 @@ InputPtr openInput(const char* pathUtf8, const std::atomic<bool>* interrupt) {
     if (!pathUtf8 || !*pathUtf8 || g_openInterrupted.load() || (interrupt && interrupt->load())) {
         return nullptr;
     }
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = openByProbeOrExtension(pathUtf8, interrupt);
     if (!raw) {
-        return nullptr;
-    }
-    raw->interrupt_callback.callback = openInterruptCallback;
-    raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(interrupt);
-    if (avformat_open_input(&raw, pathUtf8, nullptr, nullptr) < 0) {
         return nullptr;
     }
     InputPtr input(raw);

@@ -186,10 +186,17 @@ void TestCodecMediaInfo::badFilesGiveNothing() {
                                  "/tests/platform/codec/data/mp3-cut-at-1k-reads-as-h263-0a9e.mp3";
     const QString silentClip = m_dir.filePath("silent.mkv");
     QVERIFY(fixtures::makeClip(silentClip, 1.0, "176x144", 30, {"-an"}));
-    for (const auto& [path, sound] : {std::pair{cutRecording, false}, {m_tagged, true}, {silentClip, false}}) {
+    // A recording cut a tenth of a second after its start, three MP3 frames of silence,
+    // which the probe cannot tell from a raw H.263 stream and names no format for: it is
+    // read as the MP3 it is (ffprobe -f mp3: 0.078 s), its sound there.
+    const QString shortRecording = qEnvironmentVariable("CALVORINE_SOURCE_DIR") +
+                                   "/tests/platform/codec/data/mp3-three-silent-frames-probe-ties-h263-949d.mp3";
+    for (const auto& [path, sound] :
+         {std::pair{cutRecording, false}, {m_tagged, true}, {silentClip, false}, {shortRecording, true}}) {
         QVERIFY2(cvcodec_info_open(info, path.toUtf8().constData()), qPrintable(path));
         QVERIFY2((cvcodec_info_has_sound(info) != 0) == sound, qPrintable(path));
     }
+    QVERIFY(qAbs(qint64(cvcodec_info_duration(info)) - 78367) < 1000);
     cvcodec_info_release(info);
     QVERIFY(!cvcodec_info_open(nullptr, m_tagged.toUtf8().constData()));
     QCOMPARE(cvcodec_info_chapter_count(nullptr), 0);
