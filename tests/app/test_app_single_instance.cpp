@@ -18,7 +18,6 @@
 
 #include <QSharedMemory>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -28,7 +27,6 @@
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform = calvorine::platform;
