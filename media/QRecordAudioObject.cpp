@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using calvorine::platform::SoundFormat;
@@ -67,12 +68,16 @@ constexpr int64_t kMaxEarlyUs = 5'000'000;
 // and over the half minute read before, such a step swung the rate by over a hundred ppm
 // for tens of seconds, the sound's stamps a millisecond and more from the device's clock
 // (drawn back only slowly, see kGentlePull). Before, once it is known to within
-// kRateGuessTrust, the part of it that stands clear of its uncertainty is taken.
+// kRateGuessTrust, the part of it that both halves of the windows bear out and that stands
+// clear of its uncertainty is taken. Neither before kRateLeastWindows windows: from four,
+// a machine whose load eased over the first seconds passed for a device's clock hundreds
+// of ppm off, the four windows' line straight enough; waiting longer, a device 500 ppm
+// off ran milliseconds from the picture before its rate was taken.
 constexpr int64_t kClockWindowUs = 1'000'000;
 constexpr double kOffsetGain = 0.25;
 constexpr size_t kLowShare = 5;
 constexpr size_t kRateWindows = 120;
-constexpr size_t kRateLeastWindows = 4;
+constexpr size_t kRateLeastWindows = 5;
 constexpr double kRateTrust = 20e-6;
 constexpr double kRateGuessTrust = 100e-6;
 constexpr double kMaxRate = 0.002;
@@ -147,6 +152,48 @@ template <typename T> T valueAtShare(std::vector<T>& values, size_t share) {
     auto at = values.begin() + std::ptrdiff_t(values.size() / share);
     std::nth_element(values.begin(), at, values.end());
     return *at;
+}
+
+// The least-squares slope of (moment, offset) figures, and how far off it can be from how
+// far the figures lie from their line (none below three figures).
+struct LineFit {
+    double slope = 0;
+    double uncertainty = std::numeric_limits<double>::infinity();
+    bool valid = false;
+};
+using Figures = std::vector<std::pair<double, double>>;
+LineFit fitLine(Figures::const_iterator begin, Figures::const_iterator end) {
+    LineFit fit;
+    const double n = double(end - begin);
+    if (n < 2) {
+        return fit;
+    }
+    double meanX = 0;
+    double meanY = 0;
+    for (auto it = begin; it != end; ++it) {
+        meanX += it->first / n;
+        meanY += it->second / n;
+    }
+    double xx = 0;
+    double xy = 0;
+    for (auto it = begin; it != end; ++it) {
+        xx += (it->first - meanX) * (it->first - meanX);
+        xy += (it->first - meanX) * (it->second - meanY);
+    }
+    if (xx <= 0) {
+        return fit;
+    }
+    fit.slope = xy / xx;
+    fit.valid = true;
+    if (n > 2) {
+        double squares = 0;
+        for (auto it = begin; it != end; ++it) {
+            const double off = it->second - meanY - fit.slope * (it->first - meanX);
+            squares += off * off;
+        }
+        fit.uncertainty = std::sqrt(squares / (n - 2) / xx);
+    }
+    return fit;
 }
 
 } // namespace
@@ -575,40 +622,36 @@ void QRecordAudioObject::learnRate(int64_t atUs, double offsetUs) {
     if (n < kRateLeastWindows) {
         return;
     }
-    // The least-squares slope, and how far off it can be from how far the figures lie
-    // from their line.
-    double meanX = 0;
-    double meanY = 0;
-    for (const auto& [x, y] : m_clockHistory) {
-        meanX += x / double(n);
-        meanY += y / double(n);
-    }
-    double xx = 0;
-    double xy = 0;
-    for (const auto& [x, y] : m_clockHistory) {
-        xx += (x - meanX) * (x - meanX);
-        xy += (x - meanX) * (y - meanY);
-    }
-    if (xx <= 0) {
+    const auto begin = m_clockHistory.cbegin();
+    const auto end = m_clockHistory.cend();
+    const LineFit all = fitLine(begin, end);
+    if (!all.valid) {
         return;
     }
-    const double slope = xy / xx;
-    double squares = 0;
-    for (const auto& [x, y] : m_clockHistory) {
-        const double off = y - meanY - slope * (x - meanX);
-        squares += off * off;
-    }
-    const double uncertainty = std::sqrt(squares / double(n - 2) / xx);
-    if (uncertainty <= kRateTrust) {
-        m_clockRate = std::clamp(slope, -kMaxRate, kMaxRate);
+    if (all.uncertainty <= kRateTrust) {
+        m_clockRate = std::clamp(all.slope, -kMaxRate, kMaxRate);
         m_clockRateKnown = true;
-    } else if (!m_clockRateKnown && uncertainty <= kRateGuessTrust) {
-        // Until then, as much of the slope as stands out of its uncertainty: a device a
-        // hundred and fifty ppm off takes fifteen windows to be known to kRateTrust, and
-        // the sound stamped at the machine's rate meanwhile would end up milliseconds
-        // from its clock, drawn back only slowly; a device on the machine's clock gets
-        // no rate from its jitter, nor one from windows a starved machine read late.
-        const double share = 1.0 - std::pow(2.0 * uncertainty / std::max(std::abs(slope), 1e-12), 2.0);
+    } else if (!m_clockRateKnown) {
+        // Until then a guess, made anew from every window: a device a hundred and fifty
+        // ppm off takes fifteen windows to be known to kRateTrust, and the sound stamped
+        // at the machine's rate meanwhile would end up milliseconds from its clock, drawn
+        // back only slowly. It is the slope only as far as both halves of the windows
+        // read so far bear it out (the least of the three, where they agree), and of that
+        // as much as stands out of its uncertainty: a device on the machine's clock gets
+        // no rate from its jitter, nor from windows a starved machine read late, nor from
+        // the first seconds of a machine whose load eases (every window read a little
+        // earlier than the one before, then in time: taken for the rate, that bent the
+        // pitch by hundreds of ppm for the rest of the recording, the clock running away
+        // from the sound). A guess the later windows no longer bear out goes.
+        const LineFit first = fitLine(begin, begin + ptrdiff_t(n / 2));
+        const LineFit last = fitLine(end - ptrdiff_t(n / 2), end);
+        double slope = 0;
+        if (all.uncertainty <= kRateGuessTrust && first.valid && last.valid && first.slope * all.slope > 0 &&
+            last.slope * all.slope > 0) {
+            slope = std::min({all.slope, first.slope, last.slope},
+                             [](double a, double b) { return std::abs(a) < std::abs(b); });
+        }
+        const double share = 1.0 - std::pow(2.0 * all.uncertainty / std::max(std::abs(slope), 1e-12), 2.0);
         m_clockRate = std::clamp(slope * std::max(share, 0.0), -kMaxRate, kMaxRate);
     }
 }

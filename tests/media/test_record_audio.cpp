@@ -97,6 +97,12 @@ struct Script {
     int64_t starvedFromUs = -1;
     int64_t starvedToUs = -1;
     int64_t starvedByUs = 0;
+    // From the open the device's sound reaches the reader this long after it was
+    // captured, less and less until easedByUs (a machine whose load eases over the first
+    // seconds): each window's reads look earlier than the one's before, as a device's
+    // clock running slow would.
+    int64_t easingLateUs = 0;
+    int64_t easedByUs = 0;
     // The device's sound reaches the reader in blocks of burstFrames, each coming when
     // its last frame is due or, one in three, up to this much later (a sound server's
     // output rendered in blocks, delivered late now and then); each packet tells when its
@@ -149,6 +155,10 @@ public:
         int64_t due = elapsed * kRate / 1'000'000 + elapsed * kRate / 1'000'000 * m_script.clockPpm / 1'000'000;
         if (elapsed >= m_script.starvedFromUs && elapsed < m_script.starvedToUs) {
             due = std::max(m_script.starvedFromUs, elapsed - m_script.starvedByUs) * kRate / 1'000'000;
+        }
+        if (elapsed < m_script.easedByUs) {
+            const int64_t lateUs = m_script.easingLateUs * (m_script.easedByUs - elapsed) / m_script.easedByUs;
+            due = std::max<int64_t>(elapsed - lateUs, 0) * kRate / 1'000'000;
         }
         if (elapsed >= m_script.gapFromUs && elapsed < m_script.gapToUs) {
             m_delivered = due;
@@ -812,10 +822,14 @@ private slots:
         }
         QVERIFY2(offsets.size() >= 25, qPrintable(listed(offsets)));
         QVERIFY(paused.empty() || afterLastPause >= 2);
+        // Each burst within 10 ms of its moment, and within 3 ms of where the first sat; 4 ms
+        // for a device off the machine's clock, whose rate is taken after five windows (from
+        // fewer, a machine whose load eased passed for such a device): 500 ppm runs 2.5 ms
+        // meanwhile (that it then keeps its pitch, steadyToneStaysWhole checks).
+        const double fromFirstMs = clockPpm == 0 ? 3.0 : 4.0;
         for (double offset : offsets) {
-            // Each burst within 10 ms of its moment, and within 3 ms of where the first sat.
             QVERIFY2(std::abs(offset) <= 10.0, qPrintable("offsets (ms): " + listed(offsets)));
-            QVERIFY2(std::abs(offset - offsets.front()) <= 3.0, qPrintable("offsets (ms): " + listed(offsets)));
+            QVERIFY2(std::abs(offset - offsets.front()) <= fromFirstMs, qPrintable("offsets (ms): " + listed(offsets)));
         }
     }
 
@@ -841,30 +855,36 @@ private slots:
         QTest::addColumn<int>("lateFromMs");
         QTest::addColumn<int>("lateMs");
         QTest::addColumn<int>("stretchMs");
-        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0 << false << 0 << 0 << 1000;
-        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0 << false << 0 << 0 << 1000;
+        QTest::addColumn<int>("easingMs");
+        QTest::newRow("device clock fast, read late") << 500 << -1 << 16000 << 0 << 0 << false << 0 << 0 << 1000 << 0;
+        QTest::newRow("seconds ahead of time") << 0 << 0 << 5000 << 0 << 0 << false << 0 << 0 << 1000 << 0;
         QTest::newRow("seconds ahead of time, each 0.2 s late")
-            << 0 << 200 << 5000 << 0 << 0 << false << 0 << 0 << 1000;
+            << 0 << 200 << 5000 << 0 << 0 << false << 0 << 0 << 1000 << 0;
         QTest::newRow("seconds ahead of time, each one's start aged from its reading")
-            << 0 << 0 << 12000 << 0 << 0 << true << 0 << 0 << 1000;
+            << 0 << 0 << 12000 << 0 << 0 << true << 0 << 0 << 1000 << 0;
         // The same in stretches of 80 ms: the source holds less of its future than a
         // device that delivers in real time may hold of its past.
         QTest::newRow("80 ms ahead of time, each stretch's start aged from its reading")
-            << 0 << 0 << 8000 << 0 << 0 << true << 0 << 0 << 80;
+            << 0 << 0 << 8000 << 0 << 0 << true << 0 << 0 << 80 << 0;
         QTest::newRow("blocks of 40 ms, some late, read late")
-            << 0 << -1 << 12000 << 25 << 0 << false << 0 << 0 << 1000;
+            << 0 << -1 << 12000 << 25 << 0 << false << 0 << 0 << 1000 << 0;
         QTest::newRow("a server 80 ms late for three seconds")
-            << 0 << -1 << 10000 << 0 << 80 << false << 0 << 0 << 1000;
+            << 0 << -1 << 10000 << 0 << 80 << false << 0 << 0 << 1000 << 0;
         // The sound from lateFromMs comes 10 to 20 ms after lateMs, each piece told as
         // 10 ms old: those read first look late, the ones after them do not. The clock's
         // first packet late; one late while the clock is young (a machine that stood still).
-        QTest::newRow("the first read late") << 0 << -1 << 8000 << 0 << 0 << false << 0 << 15 << 1000;
+        QTest::newRow("the first read late") << 0 << -1 << 8000 << 0 << 0 << false << 0 << 15 << 1000 << 0;
         QTest::newRow("a read 80 ms late in the first second")
-            << 0 << -1 << 6000 << 0 << 0 << false << 500 << 80 << 1000;
+            << 0 << -1 << 6000 << 0 << 0 << false << 500 << 80 << 1000 << 0;
         // The same, 120 ms twice a second for the first 12 s, then never again: the
         // clock stands where it stood while the machine stood still.
         QTest::newRow("reads 120 ms late twice a second, then in time")
-            << 0 << -1 << 20000 << 0 << 0 << false << 500 << -120 << 1000;
+            << 0 << -1 << 20000 << 0 << 0 << false << 500 << -120 << 1000 << 0;
+        // Reads 3 ms late at the start and less and less until 4 s (the load of starting
+        // eases): the first windows look like a device's clock 750 ppm slow, and a rate
+        // taken from them bent the pitch by as much for the rest of the recording.
+        QTest::newRow("reads late at first, easing over 4 s")
+            << 0 << -1 << 12000 << 0 << 0 << false << 0 << 0 << 1000 << 3;
     }
     void steadyToneStaysWhole() {
         QFETCH(int, clockPpm);
@@ -876,6 +896,7 @@ private slots:
         QFETCH(int, lateFromMs);
         QFETCH(int, lateMs);
         QFETCH(int, stretchMs);
+        QFETCH(int, easingMs);
         Script script;
         script.wave = Script::Sine;
         script.amplitude = 0.5f;
@@ -886,6 +907,9 @@ private slots:
             script.holdToUs = (lateFromMs + std::abs(lateMs)) * 1000;
             script.holdEveryUs = lateMs < 0 ? 500'000 : 0;
             script.holdLastUs = 12'000'000;
+        } else if (easingMs > 0) {
+            script.easingLateUs = easingMs * 1000;
+            script.easedByUs = 4'000'000;
         } else if (starvedMs > 0) {
             script.starvedFromUs = 3'000'000;
             script.starvedToUs = 6'000'000;
