@@ -642,17 +642,22 @@ void QRecordAudioObject::learnRate(int64_t atUs, double offsetUs) {
         // the first seconds of a machine whose load eases (every window read a little
         // earlier than the one before, then in time: taken for the rate, that bent the
         // pitch by hundreds of ppm for the rest of the recording, the clock running away
-        // from the sound). A guess the later windows no longer bear out goes.
+        // from the sound). Where the windows do not bear one out, a guess made before
+        // keeps as much as the slope of all of them still gives (a loaded machine's
+        // windows scatter for a minute and more, and a device a hundred ppm off dropped
+        // to the machine's rate drew the sound 10 ms from the picture), and goes once the
+        // slope turns.
+        const auto least = [](double a, double b) { return std::abs(a) < std::abs(b); };
         const LineFit first = fitLine(begin, begin + ptrdiff_t(n / 2));
         const LineFit last = fitLine(end - ptrdiff_t(n / 2), end);
-        double slope = 0;
         if (all.uncertainty <= kRateGuessTrust && first.valid && last.valid && first.slope * all.slope > 0 &&
             last.slope * all.slope > 0) {
-            slope = std::min({all.slope, first.slope, last.slope},
-                             [](double a, double b) { return std::abs(a) < std::abs(b); });
+            const double slope = std::min({all.slope, first.slope, last.slope}, least);
+            const double share = 1.0 - std::pow(2.0 * all.uncertainty / std::abs(slope), 2.0);
+            m_clockRate = std::clamp(slope * std::max(share, 0.0), -kMaxRate, kMaxRate);
+        } else {
+            m_clockRate = m_clockRate * all.slope > 0 ? std::min(m_clockRate, all.slope, least) : 0.0;
         }
-        const double share = 1.0 - std::pow(2.0 * all.uncertainty / std::max(std::abs(slope), 1e-12), 2.0);
-        m_clockRate = std::clamp(slope * std::max(share, 0.0), -kMaxRate, kMaxRate);
     }
 }
 
