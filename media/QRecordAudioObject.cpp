@@ -101,7 +101,11 @@ constexpr size_t kSpreadShare = 10;
 // clock found it. Once it is more than kPullBandUs off the clock's moment, it is drawn
 // toward it by what lies beyond over kPullSpanUs: by at most kGentlePull while it is
 // within kGentleBandUs (a start placed by a clock still young, the clock's own jitter: a
-// tone keeps its pitch to a few thousandths of a per cent), by more the further beyond,
+// tone keeps its pitch to a few thousandths of a per cent), kKnownGentlePull once the
+// device's rate is known (a sound server's rate wanders by a hundred ppm for a minute
+// at a time, faster than the rate read over two minutes follows: drawn back by the least,
+// the sound ran 2 to 5 ms from its clock and back over a few minutes; a tone keeps its
+// pitch to a hundredth of a per cent), by more the further beyond,
 // up to kMaxPull as far off as sound is still carried on (kGapAfterUs): a pull that
 // stepped from the least to the most at the band's edge bent the pitch by 0.2 % each
 // time the sound came to it. The recorder stretches or shrinks the sound by as much,
@@ -110,6 +114,7 @@ constexpr int64_t kPullBandUs = 250;
 constexpr double kPullSpanUs = 1'000'000;
 constexpr int64_t kGentleBandUs = 5'000;
 constexpr double kGentlePull = 30e-6;
+constexpr double kKnownGentlePull = 60e-6;
 constexpr double kMaxPull = 0.002;
 // How far the device's clock may put a packet from the end of the sound before it and
 // still be jitter: packets come in bursts (the server's fragments, the capture's poll, a
@@ -816,7 +821,8 @@ bool QRecordAudioObject::placePacket(const SoundPacket& packet, int64_t deviceUs
                                : drift < -kPullBandUs ? drift + kPullBandUs
                                                       : 0;
         const double outside = double(std::abs(drift) - kGentleBandUs) / double(kGapAfterUs - kGentleBandUs);
-        const double most = kGentlePull + (kMaxPull - kGentlePull) * std::clamp(outside, 0.0, 1.0);
+        const double gentle = m_clockRateKnown ? kKnownGentlePull : kGentlePull;
+        const double most = gentle + (kMaxPull - gentle) * std::clamp(outside, 0.0, 1.0);
         stretch = m_clockRate + std::clamp(-double(beyond) / kPullSpanUs, -most, most);
     } else {
         // What was captured before the start or the resume is not the recording's, and
