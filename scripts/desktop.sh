@@ -49,10 +49,12 @@ start_desktop() {
   STATE=$(mktemp -d "${TMPDIR:-/tmp}/calvorine-desktop.XXXXXX")
   chmod 700 "$STATE"
   : >"$STATE/pids"
-  # A failure or an interrupt during the start-up stops what was started so far.
+  # A failure or an interrupt during the start-up stops what was started so far. An
+  # interrupt can come between a server's start and its line in the pids file: the
+  # shell's own list of what it started in the background is added first.
   trap 'stop_desktop "$STATE"' ERR
-  trap 'stop_desktop "$STATE"; exit 130' INT
-  trap 'stop_desktop "$STATE"; exit 143' TERM
+  trap 'jobs -p >>"$STATE/pids"; stop_desktop "$STATE"; exit 130' INT
+  trap 'jobs -p >>"$STATE/pids"; stop_desktop "$STATE"; exit 143' TERM
 
   # X server: -displayfd picks a free display without races; -noreset keeps the keyboard
   # option below alive when the last client disconnects.
@@ -145,7 +147,6 @@ EOF
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
     sleep 0.02
   done
-  trap - ERR INT TERM
 
   export XDG_RUNTIME_DIR="$STATE/runtime"
   export CALVORINE_DESKTOP="$STATE"
@@ -164,6 +165,7 @@ print_env() {
 case "${1:-}" in
 start)
   start_desktop
+  trap - ERR INT TERM
   print_env
   ;;
 stop)
@@ -173,11 +175,19 @@ exec)
   shift
   [ "${1:-}" = "--" ] && shift
   start_desktop
+  # The start-up's INT and TERM traps stay until the program's own are set, so that no
+  # moment between them leaves the desktop (or the program) running.
+  trap - ERR
   trap 'stop_desktop "$STATE"' EXIT
   # The program runs in the background so that a signal to this script is handled at
   # once (bash runs traps only between commands): it is passed on to the program, whose
   # end is waited for before the desktop stops.
-  "$@" <&0 &
+  # A background job of a script starts with SIGINT ignored: set back to its default,
+  # the program ends on the SIGINT passed on (or a terminal's Ctrl-C) as it would alone.
+  (
+    trap - INT
+    exec "$@"
+  ) <&0 &
   child=$!
   trap 'kill -INT "$child" 2>/dev/null' INT
   trap 'kill -TERM "$child" 2>/dev/null' TERM

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/desktop.sh under signals: SIGTERM to it ends the program it runs (and then the
-# desktop), and SIGINT while it is still starting leaves no X server or sound server.
+# scripts/desktop.sh under signals: SIGTERM or SIGINT to it ends the program it runs (and
+# then the desktop), and SIGINT while it is still starting leaves no X server or sound server.
 set -u
 desktop=$1
 work=$(mktemp -d)
@@ -43,7 +43,17 @@ kill -TERM "$script"
 wait_for '! kill -0 '"$script"' 2>/dev/null' 100 || fail "desktop.sh still waits for its program after SIGTERM"
 wait_for none_left 50 || fail "the program or a server outlived the desktop after SIGTERM"
 
-# 2. SIGINT during start-up: once the X server runs, before the program starts.
+# 2. SIGINT while the program runs, as a terminal's Ctrl-C to a script that runs it in
+# the background would send it: the program ends, then the desktop.
+TMPDIR=$work perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$desktop" exec -- \
+  bash -c 'echo $$ >"$0"; exec sleep 300' "$work/interrupted.pid" &
+script=$!
+wait_for '[ -s "$work/interrupted.pid" ]' 300 || fail "the program did not start"
+kill -INT "$script"
+wait_for '! kill -0 '"$script"' 2>/dev/null' 100 || fail "desktop.sh still waits for its program after SIGINT"
+wait_for none_left 50 || fail "the program or a server outlived the desktop after SIGINT"
+
+# 3. SIGINT during start-up: once the X server runs, before the program starts.
 # A background job of a script starts with SIGINT ignored, as a terminal's Ctrl-C would
 # not find it: the signal is set back to its default first.
 TMPDIR=$work perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$desktop" exec -- \
