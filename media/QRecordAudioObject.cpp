@@ -104,7 +104,7 @@ constexpr size_t kSpreadShare = 10;
 // tone keeps its pitch to a few thousandths of a per cent), kKnownGentlePull once the
 // device's rate is known (a sound server's rate wanders by a hundred ppm for a minute
 // at a time, faster than the rate read over two minutes follows: drawn back by the least,
-// the sound ran 2 to 5 ms from its clock and back over a few minutes; a tone keeps its
+// the sound ran up to 2.5 ms from its clock and back over a few minutes; a tone keeps its
 // pitch to a hundredth of a per cent), by more the further beyond,
 // up to kMaxPull as far off as sound is still carried on (kGapAfterUs): a pull that
 // stepped from the least to the most at the band's edge bent the pitch by 0.2 % each
