@@ -35,6 +35,13 @@ none_left() {
   return 0
 }
 
+# Runs desktop.sh exec in the background as a terminal's Ctrl-C would find it: a script's
+# background job starts with SIGINT ignored, so the signal is set back to its default first.
+desktop_with_sigint() {
+  TMPDIR=$work perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$desktop" exec -- "$@" &
+  script=$!
+}
+
 # 1. SIGTERM while the program runs: the program ends, then the desktop.
 TMPDIR=$work "$desktop" exec -- bash -c 'echo $$ >"$0"; exec sleep 300' "$work/program.pid" &
 script=$!
@@ -43,22 +50,15 @@ kill -TERM "$script"
 wait_for '! kill -0 '"$script"' 2>/dev/null' 100 || fail "desktop.sh still waits for its program after SIGTERM"
 wait_for none_left 50 || fail "the program or a server outlived the desktop after SIGTERM"
 
-# 2. SIGINT while the program runs, as a terminal's Ctrl-C to a script that runs it in
-# the background would send it: the program ends, then the desktop.
-TMPDIR=$work perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$desktop" exec -- \
-  bash -c 'echo $$ >"$0"; exec sleep 300' "$work/interrupted.pid" &
-script=$!
+# 2. SIGINT while the program runs: the program ends, then the desktop.
+desktop_with_sigint bash -c 'echo $$ >"$0"; exec sleep 300' "$work/interrupted.pid"
 wait_for '[ -s "$work/interrupted.pid" ]' 300 || fail "the program did not start"
 kill -INT "$script"
 wait_for '! kill -0 '"$script"' 2>/dev/null' 100 || fail "desktop.sh still waits for its program after SIGINT"
 wait_for none_left 50 || fail "the program or a server outlived the desktop after SIGINT"
 
 # 3. SIGINT during start-up: once the X server runs, before the program starts.
-# A background job of a script starts with SIGINT ignored, as a terminal's Ctrl-C would
-# not find it: the signal is set back to its default first.
-TMPDIR=$work perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$desktop" exec -- \
-  bash -c 'echo started >"$0"; exec sleep 300' "$work/second.started" &
-script=$!
+desktop_with_sigint bash -c 'echo started >"$0"; exec sleep 300' "$work/second.started"
 wait_for 'ls "$work"/calvorine-desktop.*/pids >/dev/null 2>&1 && [ -s "$(ls "$work"/calvorine-desktop.*/pids | head -n1)" ]' 300 ||
   fail "the second desktop did not start its X server"
 state=$(ls -d "$work"/calvorine-desktop.* | head -n1)
