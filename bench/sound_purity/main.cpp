@@ -2,13 +2,14 @@
 // source in the same run: the system sound (a 1 kHz sine played into the default output,
 // both recording at the same time) and then the microphone (the desktop's sine source, one
 // after the other), each in WAV and in the default MP4 (H.264 and AAC at 128 kbit/s;
-// ffmpeg writes 44.1 kHz WAV or AAC at 128 kbit/s), on a quiet machine and under four busy
-// loops. For each file it fits a sine (frequency searched within 4 Hz) to every 50 ms
-// block and prints what is left over against the tone (median, worst, blocks above
-// -60 dB), the largest deviation of the tone's frequency from its nominal one over each
-// 0.5 s and over the whole file, ours beside ffmpeg's with the difference and the ratio
-// of the residuals' amplitudes. For an MP4 row it also prints ffmpeg's AAC of each side's
-// WAV of the row before. The load average goes with every line.
+// ffmpeg writes the same: 44.1 kHz WAV or AAC at 128 kbit/s), on a quiet machine and
+// under four busy loops. For each file it fits a sine (frequency searched within 4 Hz)
+// to every 50 ms block and prints what is left over against the tone (median, worst,
+// blocks above -60 dB), the largest deviation of the tone's frequency from its nominal
+// one over each 0.5 s and over the whole file, ours beside ffmpeg's with the difference and the ratio
+// of the residuals' amplitudes. An MP4 row takes the blocks of six recordings on each
+// side together and prints each one's median too; it also prints ffmpeg's AAC of each
+// side's WAV of the row before. The load average goes with every line.
 //
 // Run on the virtual desktop: scripts/desktop.sh exec -- build/bin/bench_sound_purity [seconds [keep]]
 // A kept file is measured again with: bench_sound_purity --measure FILE TONE_HZ
@@ -41,6 +42,7 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kSystemToneHz = 1000.0;
 constexpr double kMicrophoneToneHz = 440.0;
+constexpr int kCodedRecordings = 6; // per side in an MP4 row
 
 // Our recorder: system sound or microphone only, or both mixed, WAV or the default MP4.
 int record(int argc, char** argv, bool system, bool microphone, bool mp4, int seconds, const QString& output) {
@@ -70,6 +72,22 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromLocal8Bit(process.readAllStandardOutput().trimmed());
 }
 
+// A source's own sample rate as the sound server lists it ("s16le 2ch 44100Hz").
+int deviceRate(const QString& device) {
+    const QStringList lines = run("pactl", {"list", "short", "sources"}).split('\n');
+    for (const QString& line : lines) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() > 3 && fields[1] == device) {
+            for (const QString& part : fields[3].split(' ')) {
+                if (part.endsWith("Hz")) {
+                    return part.chopped(2).toInt();
+                }
+            }
+        }
+    }
+    return 44100;
+}
+
 QString loadAverage() {
     QFile file("/proc/loadavg");
     if (!file.open(QIODevice::ReadOnly)) {
@@ -96,8 +114,15 @@ struct Purity {
     int above = 0; // blocks above -60 dB
     int blocks = 0;
     double worstPpm = 0;
-    double wholePpm = 0; // the tone over the whole measured span (a device clock off the machine's)
+    double wholePpm = 0;           // the tone over the whole measured span (a device clock off the machine's)
+    std::vector<double> residuals; // each block's, in dB
 };
+
+// The median of a set of block residuals, in dB.
+double medianOf(std::vector<double> residuals) {
+    std::nth_element(residuals.begin(), residuals.begin() + std::ptrdiff_t(residuals.size() / 2), residuals.end());
+    return residuals[residuals.size() / 2];
+}
 
 // From half a second in to half a second before the end.
 Purity measure(const QString& path, double toneHz) {
@@ -105,7 +130,7 @@ Purity measure(const QString& path, double toneHz) {
     const std::vector<int16_t> samples = decode(path);
     const int from = kRate / 2;
     const int to = int(samples.size()) - kRate / 2;
-    std::vector<double> residuals;
+    std::vector<double>& residuals = purity.residuals;
     for (int at = from; at + kRate / 20 <= to; at += kRate / 20) {
         const soundtest::SineFit fit = soundtest::fitSine(samples.data() + at, kRate / 20, kRate, toneHz);
         residuals.push_back(fit.residualDb);
@@ -126,10 +151,42 @@ Purity measure(const QString& path, double toneHz) {
         (soundtest::fitSine(samples.data() + from, to - from, kRate, toneHz, 0.5).frequencyHz / toneHz - 1.0) * 1e6;
     purity.blocks = int(residuals.size());
     purity.worstDb = *std::max_element(residuals.begin(), residuals.end());
-    std::nth_element(residuals.begin(), residuals.begin() + std::ptrdiff_t(residuals.size() / 2), residuals.end());
-    purity.medianDb = residuals[residuals.size() / 2];
+    purity.medianDb = medianOf(residuals);
     purity.ok = true;
     return purity;
+}
+
+// Several recordings' blocks taken together: the median and the blocks above -60 dB over
+// all of them, the worst block and the largest frequency deviation of any, the whole-file
+// deviation farthest from nominal.
+Purity pooled(const std::vector<Purity>& recordings) {
+    Purity all;
+    for (const Purity& one : recordings) {
+        if (!one.ok) {
+            return one; // a recording without sound is not hidden among the others
+        }
+        all.residuals.insert(all.residuals.end(), one.residuals.begin(), one.residuals.end());
+        all.above += one.above;
+        all.blocks += one.blocks;
+        all.worstPpm = std::max(all.worstPpm, one.worstPpm);
+        all.wholePpm = std::abs(one.wholePpm) > std::abs(all.wholePpm) ? one.wholePpm : all.wholePpm;
+    }
+    if (all.residuals.empty()) {
+        return all;
+    }
+    all.worstDb = *std::max_element(all.residuals.begin(), all.residuals.end());
+    all.medianDb = medianOf(all.residuals);
+    all.ok = true;
+    return all;
+}
+
+// Each recording's median, for the spread behind a pooled figure.
+QString mediansOf(const std::vector<Purity>& recordings) {
+    QStringList medians;
+    for (const Purity& one : recordings) {
+        medians << (one.ok ? QString::number(one.medianDb, 'f', 1) : QString("no sound"));
+    }
+    return medians.join(", ");
 }
 
 QString describe(const Purity& p) {
@@ -182,39 +239,63 @@ int compare(const char* self, int seconds, bool keep) {
                                         .arg(busy ? "busy" : "quiet")
                                         .arg(onMicrophone ? "mic" : "system")
                                         .arg(mp4 ? "mp4" : "wav");
-                const QString ours = dir.filePath(tag + (mp4 ? ".mp4" : ".wav"));
-                const QString theirs = dir.filePath(tag + "-ffmpeg" + (mp4 ? ".m4a" : ".wav"));
-                // Both write 44.1 kHz stereo, the engine's format. The microphone is
-                // recorded by one after the other: while a second program reads it, the
-                // desktop's sine microphone hands our capture its two-second blocks up to
-                // two seconds late, more than the mixer waits for a source.
-                QProcess peer;
-                auto startPeer = [&] {
-                    peer.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "pulse", "-sample_rate", "44100", "-i",
-                                          device, "-t", QString::number(seconds + 1), "-ac", "2", "-c:a",
-                                          mp4 ? "aac" : "pcm_s16le", "-b:a", "128k", theirs});
-                };
-                if (!onMicrophone) {
-                    startPeer();
-                }
-                QProcess recorder;
-                recorder.start(self, {"--record", onMicrophone ? "mic" : "system", mp4 ? "mp4" : "wav",
-                                      QString::number(seconds), ours});
-                recorder.waitForFinished(seconds * 1000 + 60000);
-                if (onMicrophone) {
-                    startPeer();
-                }
-                peer.waitForFinished(seconds * 1000 + 60000);
-                if (!mp4) {
-                    wavFiles[0] = ours;
-                    wavFiles[1] = theirs;
+                // Both write 44.1 kHz stereo, the engine's format, from the device at its own
+                // rate through libswresample, as the engine does (asked for 44.1 kHz instead,
+                // the sound server resamples the 48 kHz microphone itself and leaves images of
+                // the tone near -80 dB in ffmpeg's file). The microphone is recorded by one
+                // after the other: while a second program reads it, the desktop's sine
+                // microphone hands our capture its two-second blocks up to two seconds late,
+                // more than the mixer waits for a source. A pure tone in 16-bit steps (the
+                // system sound) codes well or badly with where its cycles fall against the
+                // encoder's frames, not with the samples' quality (ffmpeg's WAV of the system
+                // sound coded at -68 dB, the same file 7 samples on at -45; ours at -42 and
+                // -67): one recording on each side compares two draws, so an MP4 row pools
+                // the blocks of several.
+                const int recordings = mp4 ? kCodedRecordings : 1;
+                std::vector<Purity> ourRuns;
+                std::vector<Purity> peerRuns;
+                for (int k = 0; k < recordings; ++k) {
+                    const QString name = recordings > 1 ? QString("%1-%2").arg(tag).arg(k + 1) : tag;
+                    const QString ours = dir.filePath(name + (mp4 ? ".mp4" : ".wav"));
+                    const QString theirs = dir.filePath(name + "-ffmpeg" + (mp4 ? ".m4a" : ".wav"));
+                    QProcess peer;
+                    QStringList arguments =
+                        QString("-nostdin -v error -y -f pulse -sample_rate %1 -i").arg(deviceRate(device)).split(' ');
+                    arguments << device;
+                    arguments += QString("-t %1 -ar 44100 -ac 2 -c:a %2 -b:a 128k")
+                                     .arg(seconds + 1)
+                                     .arg(mp4 ? "aac" : "pcm_s16le")
+                                     .split(' ');
+                    arguments << theirs;
+                    auto startPeer = [&] { peer.start("ffmpeg", arguments); };
+                    if (!onMicrophone) {
+                        startPeer();
+                    }
+                    QProcess recorder;
+                    recorder.start(self, {"--record", onMicrophone ? "mic" : "system", mp4 ? "mp4" : "wav",
+                                          QString::number(seconds), ours});
+                    recorder.waitForFinished(seconds * 1000 + 60000);
+                    if (onMicrophone) {
+                        startPeer();
+                    }
+                    peer.waitForFinished(seconds * 1000 + 60000);
+                    if (!mp4) {
+                        wavFiles[0] = ours;
+                        wavFiles[1] = theirs;
+                    }
+                    ourRuns.push_back(measure(ours, toneHz));
+                    peerRuns.push_back(measure(theirs, toneHz));
                 }
                 const QString load = loadAverage();
-                const Purity our = measure(ours, toneHz);
-                const Purity peerFigure = measure(theirs, toneHz);
+                const Purity our = pooled(ourRuns);
+                const Purity peerFigure = pooled(peerRuns);
                 std::printf("%s %s %s (load %s):\n  ours:   %s\n  ffmpeg: %s\n", busy ? "busy " : "quiet",
                             onMicrophone ? "microphone  " : "system sound", mp4 ? "MP4" : "WAV", qPrintable(load),
                             qPrintable(describe(our)), qPrintable(describe(peerFigure)));
+                if (recordings > 1) {
+                    std::printf("  %d recordings each, their medians: ours %s dB; ffmpeg's %s dB\n", recordings,
+                                qPrintable(mediansOf(ourRuns)), qPrintable(mediansOf(peerRuns)));
+                }
                 if (our.ok && peerFigure.ok) {
                     std::printf("  ours - ffmpeg: median %+.1f dB (residual amplitude ratio %.2f), worst %+.1f dB\n",
                                 our.medianDb - peerFigure.medianDb,
@@ -225,10 +306,9 @@ int compare(const char* self, int seconds, bool keep) {
                     // The AAC encoder's own figure for each side's samples: the WAV files of
                     // the row before, coded by ffmpeg at the same bit rate. A coded pure tone's
                     // residual hinges on the samples themselves (exact floating-point samples
-                    // of a 1 kHz tone code at about -68 dB, the same tone in 16-bit steps,
-                    // resampled or with a little noise at about -40 dB, and ffmpeg's capture
-                    // of the sine output anywhere between), so this is what each MP4 is to be
-                    // held against.
+                    // of a 1 kHz tone code at about -66 dB whatever their phase, the same tone
+                    // in 16-bit steps at -40 to -68 dB with where its cycles fall against the
+                    // encoder's frames), so this is what each MP4 is to be held against.
                     for (const bool peerSide : {false, true}) {
                         const QString& wav = wavFiles[peerSide ? 1 : 0];
                         const QString coded = wav.chopped(4) + "-aac.m4a";
