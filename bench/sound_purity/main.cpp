@@ -6,10 +6,11 @@
 // under four busy loops. For each file it fits a sine (frequency searched within 4 Hz)
 // to every 50 ms block and prints what is left over against the tone (median, worst,
 // blocks above -60 dB), the largest deviation of the tone's frequency from its nominal
-// one over each 0.5 s and over the whole file, ours beside ffmpeg's with the difference and the ratio
-// of the residuals' amplitudes. An MP4 row takes the blocks of six recordings on each
-// side together and prints each one's median too; it also prints ffmpeg's AAC of each
-// side's WAV of the row before. The load average goes with every line.
+// one over each 0.5 s and over the whole file, ours beside ffmpeg's with the difference
+// and the ratio of the residuals' amplitudes. An MP4 row takes the blocks of six
+// recordings on each side together and prints each one's median too; it also prints
+// ffmpeg's AAC of each side's WAV of the row before. The load average goes with every
+// line.
 //
 // Run on the virtual desktop: scripts/desktop.sh exec -- build/bin/bench_sound_purity [seconds [keep]]
 // A kept file is measured again with: bench_sound_purity --measure FILE TONE_HZ
@@ -118,10 +119,13 @@ struct Purity {
     std::vector<double> residuals; // each block's, in dB
 };
 
-// The median of a set of block residuals, in dB.
-double medianOf(std::vector<double> residuals) {
+// The worst and the median of the block residuals gathered (at least one).
+void summarise(Purity& purity) {
+    std::vector<double> residuals = purity.residuals;
+    purity.worstDb = *std::max_element(residuals.begin(), residuals.end());
     std::nth_element(residuals.begin(), residuals.begin() + std::ptrdiff_t(residuals.size() / 2), residuals.end());
-    return residuals[residuals.size() / 2];
+    purity.medianDb = residuals[residuals.size() / 2];
+    purity.ok = true;
 }
 
 // From half a second in to half a second before the end.
@@ -150,9 +154,7 @@ Purity measure(const QString& path, double toneHz) {
     purity.wholePpm =
         (soundtest::fitSine(samples.data() + from, to - from, kRate, toneHz, 0.5).frequencyHz / toneHz - 1.0) * 1e6;
     purity.blocks = int(residuals.size());
-    purity.worstDb = *std::max_element(residuals.begin(), residuals.end());
-    purity.medianDb = medianOf(residuals);
-    purity.ok = true;
+    summarise(purity);
     return purity;
 }
 
@@ -171,12 +173,9 @@ Purity pooled(const std::vector<Purity>& recordings) {
         all.worstPpm = std::max(all.worstPpm, one.worstPpm);
         all.wholePpm = std::abs(one.wholePpm) > std::abs(all.wholePpm) ? one.wholePpm : all.wholePpm;
     }
-    if (all.residuals.empty()) {
-        return all;
+    if (!all.residuals.empty()) {
+        summarise(all);
     }
-    all.worstDb = *std::max_element(all.residuals.begin(), all.residuals.end());
-    all.medianDb = medianOf(all.residuals);
-    all.ok = true;
     return all;
 }
 
@@ -254,13 +253,14 @@ int compare(const char* self, int seconds, bool keep) {
                 const int recordings = mp4 ? kCodedRecordings : 1;
                 std::vector<Purity> ourRuns;
                 std::vector<Purity> peerRuns;
+                const int rate = deviceRate(device);
                 for (int k = 0; k < recordings; ++k) {
                     const QString name = recordings > 1 ? QString("%1-%2").arg(tag).arg(k + 1) : tag;
                     const QString ours = dir.filePath(name + (mp4 ? ".mp4" : ".wav"));
                     const QString theirs = dir.filePath(name + "-ffmpeg" + (mp4 ? ".m4a" : ".wav"));
                     QProcess peer;
                     QStringList arguments =
-                        QString("-nostdin -v error -y -f pulse -sample_rate %1 -i").arg(deviceRate(device)).split(' ');
+                        QString("-nostdin -v error -y -f pulse -sample_rate %1 -i").arg(rate).split(' ');
                     arguments << device;
                     arguments += QString("-t %1 -ar 44100 -ac 2 -c:a %2 -b:a 128k")
                                      .arg(seconds + 1)
