@@ -5,7 +5,9 @@
 // host took its cores) is left out like one the clock window showed late. A row with too
 // few slots to judge while the machine was seen from outside the recorder not to keep up
 // (see SchedulingProbe), or one whose every other miss came while other processes wanted
-// every core, exits with kSkippedExit, which ctest shows as skipped.
+// every core, or whose clock window was as late while ffmpeg's x11grab recorded the same
+// area (what any grab of it costs the X server's other clients here), exits with
+// kSkippedExit, which ctest shows as skipped.
 // An encoder made slower than the capture is seen to get evenly spaced pictures up to the
 // stop, which ends the file at once.
 #include "media/QRecordObject.h"
@@ -71,6 +73,42 @@ QString grabCost(const QRect& area) {
         .arg(double(us[us.size() / 2]) / 1000.0, 0, 'f', 1)
         .arg(us.size())
         .arg(capture.usesSharedMemory() ? "shared memory" : "plain image requests");
+}
+
+// How often the clock window is late to repaint while ffmpeg's x11grab records the area
+// as the row did (the same rate and length, H.264 at the fastest preset, no cursor): what
+// grabbing that area costs the other clients of this X server, for a row whose clock
+// window was late in most slots. -1, with why in *failure, where ffmpeg did not record.
+int peerGrabStalls(const QRect& area, int fps, int seconds, const QString& lateLog, const QString& output,
+                   QString* failure) {
+    const QString display =
+        QString("%1+%2,%3").arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))).arg(area.x()).arg(area.y());
+    const int64_t fromMs = frame_clock::nowMilliseconds();
+    const runtool::Result grab =
+        runtool::run("ffmpeg", {"-nostdin",    "-v",
+                                "error",       "-y",
+                                "-f",          "x11grab",
+                                "-draw_mouse", "0",
+                                "-framerate",  QString::number(fps),
+                                "-video_size", QString("%1x%2").arg(area.width()).arg(area.height()),
+                                "-i",          display,
+                                "-t",          QString::number(seconds),
+                                "-c:v",        "libx264",
+                                "-preset",     "ultrafast",
+                                "-tune",       "zerolatency",
+                                "-b:v",        "8000k",
+                                output},
+                     (seconds + 30) * 1000);
+    const int64_t toMs = frame_clock::nowMilliseconds();
+    const int frames = ffprobe::frameTimes(output).size();
+    if (grab.exitCode != 0 || frames < fps * seconds * 9 / 10) {
+        *failure = QString("ffmpeg's x11grab of the area did not record (exit %1, %2 frames): %3")
+                       .arg(grab.exitCode)
+                       .arg(frames)
+                       .arg(QString::fromLocal8Bit(grab.err.trimmed()));
+        return -1;
+    }
+    return frame_clock::clockStalls(lateLog, fromMs, toMs).size();
 }
 
 } // namespace
@@ -308,16 +346,38 @@ private slots:
             }
         }
         if (measured * 3 < r.frames * 2) {
-            QVERIFY2(stallsAreTheMachines,
+            // Any grab of a large area keeps the X server from the clock window's repaints
+            // for a while, more so on a busy desktop: the clock window late in most slots
+            // while the machine had cores to spare is the recorder's doing only where it
+            // held the X server longer than ffmpeg grabbing the same area at the same rate
+            // does, here and now. The same grab, counted twice in a row on one desktop,
+            // differs by a quarter or so: the recorder's count is its own beyond half as
+            // many again as ffmpeg's; a grab done twice over, or without shared memory,
+            // makes it twice as many or more.
+            QString peer;
+            bool grabsOwnCost = false;
+            if (!stallsAreTheMachines) {
+                QString failure;
+                const int peerStalls =
+                    peerGrabStalls(area, fps, 10, clockLog(),
+                                   m_out.filePath(QString("ffmpeg_%1_%2.mp4").arg(fps).arg(area.width())), &failure);
+                grabsOwnCost = peerStalls >= 0 && peerStalls * 3 >= stalls.size() * 2;
+                peer = peerStalls < 0 ? failure + "; "
+                                      : QString("while ffmpeg's x11grab recorded the area for 10 s at the same rate, "
+                                                "the clock window was late %1 times; ")
+                                            .arg(peerStalls);
+                qInfo().noquote() << peer;
+            }
+            QVERIFY2(stallsAreTheMachines || grabsOwnCost,
                      qPrintable("the clock window was late to repaint in most slots while nothing outside the "
                                 "recorder kept the machine busy (" +
-                                stallsSeen + probe.summary() + "): " + summary));
+                                stallsSeen + peer + probe.summary() + "): " + summary));
             SKIP_UNMEASURED(
                 qPrintable(QString("too few slots to judge: the clock window was late to repaint in %1 slots, "
                                    "%2 left; ")
                                .arg(r.leftOut)
                                .arg(measured) +
-                           stallsSeen + (overload.isEmpty() ? probe.summary() : overload) + "; " + summary));
+                           stallsSeen + peer + (overload.isEmpty() ? probe.summary() : overload) + "; " + summary));
         }
         QVERIFY2(repeats <= spared, qPrintable(summary));
         QVERIFY2(lostSlots <= spared, qPrintable(summary));
